@@ -1,0 +1,17 @@
+#pragma once
+// The options of the pinspiral program.
+#include <optional>
+#include <string>
+#include <vector>
+
+struct CommandLine {
+  bool help = false;
+  bool headless = false;
+  double seconds = 0.0;
+  std::string dataDir;    // empty: the platform's per-user folder
+  std::string scenePath;  // empty: the scene built into the game
+};
+
+// Parses argv[1..]; on a fault returns nothing and explains it in *error.
+std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args, std::string* error);
+std::string UsageText();

@@ -1,0 +1,26 @@
+#include "app/HeadlessRun.h"
+
+#include <cmath>
+
+#include "app/Summary.h"
+#include "engine/scene/Scene.h"
+#include "engine/store/DataDirectory.h"
+#include "engine/store/Storage.h"
+#include "game/GameSetup.h"
+
+HeadlessResult RunHeadless(const SceneConfig& scene, const HeadlessOptions& options) {
+  engine::Storage storage(engine::DataDirectory::Resolve(options.dataDir));
+  HeadlessResult result;
+  {
+    engine::Scene world(&storage);
+    const engine::Scene::Bind bound(world);
+    const GameWorld game = BuildGame(world, scene);
+    const std::int64_t frames = std::llround(options.seconds * kHeadlessFramesPerSecond);
+    constexpr double kFrameTime = 1.0 / kHeadlessFramesPerSecond;
+    for (std::int64_t f = 0; f < frames; ++f) world.Tick(kFrameTime);
+    result.frames = frames;
+    result.summary = MakeSummary(game, options.seconds, frames);
+    world.Quit();
+  }
+  return result;
+}

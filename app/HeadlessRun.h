@@ -1,0 +1,20 @@
+#pragma once
+// A run of the game without a window: the real scene on a virtual clock.
+#include <cstdint>
+#include <string>
+
+#include "game/SceneConfig.h"
+
+struct HeadlessOptions {
+  double seconds = 0.0;
+  std::string dataDir;
+};
+
+struct HeadlessResult {
+  std::int64_t frames = 0;
+  std::string summary;  // one JSON line
+};
+
+inline constexpr int kHeadlessFramesPerSecond = 60;
+
+HeadlessResult RunHeadless(const SceneConfig& scene, const HeadlessOptions& options);

@@ -1,0 +1,84 @@
+#pragma once
+// The game controller: owns the list of roads (index = map), knows the current one,
+// holds the live player record and keeps the speed model (the engine's time scale is
+// the product of three multipliers).
+#include <string>
+#include <vector>
+
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+
+#include "core/PlayerData.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Hook.h"
+
+namespace engine {
+class Material;
+class Transform;
+}  // namespace engine
+
+class RoadManager;
+class SpecialBallControl;
+
+class GameManager : public engine::Component {
+ public:
+  // Runs ahead of every other component, so its start precedes the HUD's.
+  static constexpr int kExecutionOrder = -1000;
+
+  static GameManager* Instance() { return instance; }
+  const std::vector<::RoadManager*>& ListMap() const { return _lstRoadMap; }
+  ::RoadManager* RoadManager() const { return roadManager; }
+
+  std::vector<::RoadManager*> _lstRoadMap;
+  ::RoadManager* roadManager = nullptr;
+  SpecialBallControl* SpecialBall = nullptr;
+  engine::Material* skyBoxMat = nullptr;
+  std::vector<glm::vec4> skyMapColors;
+  int currentMapId = 0;
+  engine::Transform* transfMergePos = nullptr;
+  std::string saveName;
+  float defaultSpeedGlobal = 0.0f;
+  float speedTapMultil = 1.0f;
+  float speedOfferMultil = 1.0f;
+  float followSpeedMultil = 1.0f;
+  float speedTap = 1.0f;
+  float speedOffer = 1.0f;
+  glm::vec3 camStartPos{0.0f};
+  glm::vec3 camStartRot{0.0f};
+  float camViewSize = 0.0f;
+  float adInterval = 0.0f;
+  int playTimeInMinute = 0;
+  int playCheckpoint = 0;
+  bool debugAdsMode = false;
+  bool checkDate = false;
+  engine::Hook onBallSpeedChange;
+  PlayerData PlayerSaveData;
+
+  GameManager() { executionOrder = kExecutionOrder; }
+  ~GameManager() override;
+
+  void Awake() override;
+  void Start() override;
+  void OnDestroy() override;
+  void OnApplicationQuit() override;
+
+  // +1 from the next-map button, -1 from the previous-map button. Towards a locked map
+  // the first press unlocks it and the second switches.
+  void ChangeMap(int increment);
+  bool CheckMapUnlocked() const;
+  void SetBallOnMapSpeed();
+  float SpeedCalculate() const;
+  float CurrentMultil() const;
+  void ResetCameraView();
+
+  void LoadPlayerData();
+  void SavePlayerData();
+
+ private:
+  void SetStartMoney();
+  void InitialiseProgress();
+  void CheckRetentionDate();
+  void TintSky();
+
+  static GameManager* instance;
+};

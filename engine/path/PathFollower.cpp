@@ -1,0 +1,74 @@
+#include "engine/path/PathFollower.h"
+
+#include <cmath>
+
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Time.h"
+#include "engine/scene/Transform.h"
+
+namespace engine {
+
+void PathFollower::SetDistance(float d) {
+  distance_ = std::isfinite(d) ? static_cast<double>(d) : 0.0;
+  endRaised_ = false;
+  ApplyPose();
+}
+
+double PathFollower::GetPercent() const {
+  if (path_ == nullptr) return 0.0;
+  return path_->spline.PercentAtDistance(static_cast<float>(distance_));
+}
+
+void PathFollower::ApplyPose() {
+  if (path_ == nullptr || path_->GetPointCount() == 0) return;
+  const PathSample sample = path_->EvaluateAtDistance(static_cast<float>(distance_));
+  Transform& t = transform();
+  t.SetPosition(sample.position);
+  t.SetRotation(PoseRotation(sample.forward, sample.up));
+}
+
+void PathFollower::Update() {
+  if (!follow || path_ == nullptr) return;
+  // The distance from the start is what the follower keeps: when the path is rebuilt
+  // with another shape (a loop appended to the road) it stays the same distance along,
+  // not at the same percent, so balls on the unchanged part of the road do not jump.
+  const double length = static_cast<double>(path_->GetLength());
+  distance_ += static_cast<double>(followSpeed) * static_cast<double>(Time::DeltaTime());
+  if (!std::isfinite(distance_)) distance_ = 0.0;
+  if (length <= 0.0) {
+    distance_ = 0.0;
+    ApplyPose();
+    return;
+  }
+
+  const bool pastEnd = distance_ >= length || distance_ < 0.0;
+  if (!pastEnd) {
+    endRaised_ = false;
+    ApplyPose();
+    return;
+  }
+  if (!loop) {
+    distance_ = distance_ < 0.0 ? 0.0 : length;
+    ApplyPose();
+    if (!endRaised_) {
+      endRaised_ = true;
+      onEndReached.Invoke();
+    }
+    return;
+  }
+
+  // One raise per wrap, however many laps a long frame covered (backwards too).
+  const double laps = std::floor(distance_ / length);
+  distance_ -= laps * length;
+  if (distance_ >= length || distance_ < 0.0) distance_ = 0.0;  // rounding at an exact lap
+  ApplyPose();
+  const double raises = std::abs(laps);
+  for (double i = 0.0; i < raises; i += 1.0) {
+    // A callback may stop the ride (deactivate the ball, turn following off): the laps
+    // left over in this frame then no longer count.
+    if (!IsActive() || !follow || path_ == nullptr) break;
+    onEndReached.Invoke();
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,229 @@
+#include "engine/path/Spline.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include <glm/geometric.hpp>
+#include <glm/gtx/spline.hpp>
+
+namespace engine {
+namespace {
+
+constexpr float kTinySquared = 1e-12f;
+
+// Makes candidate perpendicular to forward; false when they are (nearly) parallel.
+bool Orthogonalise(glm::vec3 candidate, glm::vec3 forward, glm::vec3& out) {
+  const glm::vec3 v = candidate - forward * glm::dot(candidate, forward);
+  const float lengthSquared = glm::dot(v, v);
+  // Compared with the candidate's own length so a short normal is not mistaken for parallel.
+  if (lengthSquared <= 1e-8f * std::max(glm::dot(candidate, candidate), kTinySquared)) return false;
+  out = v / std::sqrt(lengthSquared);
+  return true;
+}
+
+bool SamePosition(glm::vec3 a, glm::vec3 b) {
+  const glm::vec3 d = a - b;
+  return glm::dot(d, d) < kTinySquared;
+}
+
+}  // namespace
+
+ControlPoint ControlPoint::FromPosition(glm::vec3 p) {
+  ControlPoint point;
+  point.position = p;
+  point.tangent = p;
+  point.tangent2 = p;
+  return point;
+}
+
+ControlPoint Spline::GetPoint(std::size_t index) const {
+  return index < points_.size() ? points_[index] : ControlPoint{};
+}
+
+void Spline::SetPoint(std::size_t index, const ControlPoint& point) {
+  if (index >= points_.size()) points_.resize(index + 1);
+  points_[index] = point;
+}
+
+void Spline::SetPoints(std::vector<ControlPoint> points) { points_ = std::move(points); }
+
+void Spline::SetPointCount(std::size_t count) { points_.resize(count); }
+
+void Spline::Rebuild() {
+  built_ = points_;
+  distances_.clear();
+  segments_.clear();
+  length_ = 0.0;
+  ++version_;
+  if (built_.size() < 2) return;
+
+  const std::size_t count = built_.size();
+  segments_.resize(count - 1);
+  for (std::size_t i = 0; i + 1 < count; ++i) {
+    Segment& segment = segments_[i];
+    segment.start = static_cast<std::uint32_t>(i);
+    segment.end = static_cast<std::uint32_t>(i + 1);
+    segment.stationary = SamePosition(built_[i].position, built_[i + 1].position);
+    // The end segments repeat their end point, so the curve starts and stops on the
+    // first and last control points.
+    std::size_t before = i;
+    while (before > 0 && SamePosition(built_[before - 1].position, built_[i].position)) --before;
+    segment.before = static_cast<std::uint32_t>(before > 0 ? before - 1 : i);
+    std::size_t after = i + 1;
+    while (after + 1 < count && SamePosition(built_[after + 1].position, built_[i + 1].position)) ++after;
+    segment.after = static_cast<std::uint32_t>(after + 1 < count ? after + 1 : i + 1);
+  }
+
+  const std::size_t samples = segments_.size() * kSamplesPerSegment + 1;
+  distances_.resize(samples);
+  distances_[0] = 0.0;
+  for (std::size_t k = 1; k < samples; ++k) {
+    const double u = static_cast<double>(k) / kSamplesPerSegment;
+    length_ += ArcLength(u - 1.0 / kSamplesPerSegment, u);
+    distances_[k] = length_;
+  }
+}
+
+const Spline::Segment& Spline::SegmentAt(double u, float& fraction) const {
+  const std::size_t index = std::min(static_cast<std::size_t>(std::max(u, 0.0)), segments_.size() - 1);
+  fraction = static_cast<float>(std::clamp(u - static_cast<double>(index), 0.0, 1.0));
+  return segments_[index];
+}
+
+glm::vec3 Spline::PositionAt(double u) const {
+  float s = 0.0f;
+  const Segment& segment = SegmentAt(u, s);
+  if (segment.stationary) return built_[segment.start].position;
+  return glm::catmullRom(built_[segment.before].position, built_[segment.start].position,
+                         built_[segment.end].position, built_[segment.after].position, s);
+}
+
+glm::vec3 Spline::DerivativeAt(double u) const {
+  float s = 0.0f;
+  const Segment& segment = SegmentAt(u, s);
+  if (segment.stationary) return glm::vec3(0.0f);
+  // Derivatives of glm::catmullRom's basis functions.
+  const float s2 = s * s;
+  const float f1 = -3.0f * s2 + 4.0f * s - 1.0f;
+  const float f2 = 9.0f * s2 - 10.0f * s;
+  const float f3 = -9.0f * s2 + 8.0f * s + 1.0f;
+  const float f4 = 3.0f * s2 - 2.0f * s;
+  return (f1 * built_[segment.before].position + f2 * built_[segment.start].position +
+          f3 * built_[segment.end].position + f4 * built_[segment.after].position) *
+         0.5f;
+}
+
+double Spline::ArcLength(double from, double to) const {
+  // Three-point Gauss-Legendre on the speed: within a micrometre over one sample span,
+  // where a sum of chords would fall short by millimetres on a long path.
+  constexpr double kNode = 0.7745966692414834;
+  constexpr double kOuter = 5.0 / 9.0;
+  constexpr double kInner = 8.0 / 9.0;
+  const double middle = 0.5 * (from + to);
+  const double half = 0.5 * (to - from);
+  const auto speed = [this](double u) { return static_cast<double>(glm::length(DerivativeAt(u))); };
+  return half * (kOuter * speed(middle - half * kNode) + kInner * speed(middle) + kOuter * speed(middle + half * kNode));
+}
+
+double Spline::ClampPercent(double percent) {
+  if (!(percent >= 0.0)) return 0.0;  // also catches NaN
+  return percent > 1.0 ? 1.0 : percent;
+}
+
+double Spline::DistanceAtPercent(double percent) const { return ClampPercent(percent) * length_; }
+
+double Spline::ParameterAtDistance(double distance) const {
+  const std::size_t segments = segments_.size();
+  if (!(distance > 0.0) || length_ <= 0.0) return 0.0;
+  if (distance >= length_) return static_cast<double>(segments);
+  // Last sample at or before distance; zero-length spans (repeated points) are skipped.
+  const auto it = std::upper_bound(distances_.begin(), distances_.end(), distance);
+  std::size_t k = static_cast<std::size_t>(it - distances_.begin());
+  k = std::clamp<std::size_t>(k, 1, distances_.size() - 1) - 1;
+  const double span = distances_[k + 1] - distances_[k];
+  if (span <= 0.0) return static_cast<double>(k) / kSamplesPerSegment;
+  const double wanted = distance - distances_[k];
+  const double lower = static_cast<double>(k) / kSamplesPerSegment;
+  const double upper = static_cast<double>(k + 1) / kSamplesPerSegment;
+  double u = lower + (upper - lower) * (wanted / span);
+  // The curve's speed varies inside a sample span; one Newton step takes the leftover
+  // error from about a millimetre to micrometres.
+  const float speed = glm::length(DerivativeAt(u));
+  if (speed > 1e-6f) u = std::clamp(u + (wanted - ArcLength(lower, u)) / static_cast<double>(speed), lower, upper);
+  return u;
+}
+
+PathSample Spline::Evaluate(double percent) const {
+  PathSample sample;
+  sample.percent = ClampPercent(percent);
+  if (built_.empty()) return sample;
+
+  glm::vec3 normal = built_[0].normal;
+  glm::vec3 forward{0.0f, 0.0f, 1.0f};
+  if (built_.size() == 1) {
+    sample.position = built_[0].position;
+    sample.size = built_[0].size;
+    sample.color = built_[0].color;
+  } else {
+    const double u = ParameterAtDistance(DistanceAtPercent(sample.percent));
+    float s = 0.0f;
+    const Segment& segment = SegmentAt(u, s);
+    const ControlPoint& a = built_[segment.start];
+    const ControlPoint& b = built_[segment.end];
+    sample.position = PositionAt(u);
+    normal = glm::mix(a.normal, b.normal, s);
+    sample.size = a.size + (b.size - a.size) * s;
+    sample.color = glm::mix(a.color, b.color, s);
+
+    glm::vec3 direction = DerivativeAt(u);
+    // On a repeated point the curve stands still; its neighbours still say which way
+    // the path goes.
+    if (glm::dot(direction, direction) < kTinySquared) {
+      direction = built_[segment.after].position - built_[segment.before].position;
+    }
+    if (glm::dot(direction, direction) < kTinySquared) {
+      direction = built_.back().position - built_.front().position;
+    }
+    if (glm::dot(direction, direction) >= kTinySquared) forward = glm::normalize(direction);
+  }
+
+  sample.forward = forward;
+  // A path running along its normal (a vertical drop) has no preferred up: fall back
+  // to world up, and to world forward when the path itself is vertical.
+  if (!Orthogonalise(normal, forward, sample.up) &&
+      !Orthogonalise(glm::vec3(0.0f, 1.0f, 0.0f), forward, sample.up)) {
+    Orthogonalise(glm::vec3(0.0f, 0.0f, 1.0f), forward, sample.up);
+  }
+  sample.right = glm::normalize(glm::cross(sample.up, sample.forward));
+  return sample;
+}
+
+glm::vec3 Spline::EvaluatePosition(double percent) const {
+  if (built_.empty()) return glm::vec3(0.0f);
+  if (built_.size() == 1) return built_[0].position;
+  return PositionAt(ParameterAtDistance(DistanceAtPercent(percent)));
+}
+
+float Spline::CalculateLength(double from, double to) const {
+  return static_cast<float>(std::abs(DistanceAtPercent(to) - DistanceAtPercent(from)));
+}
+
+double Spline::Travel(double fromPercent, float distance) const {
+  if (length_ <= 0.0) return ClampPercent(fromPercent);
+  const double step = std::isnan(distance) ? 0.0 : static_cast<double>(distance);
+  return ClampPercent((DistanceAtPercent(fromPercent) + step) / length_);
+}
+
+double Spline::PercentAtDistance(float distance) const {
+  if (length_ <= 0.0) return 0.0;
+  return ClampPercent(static_cast<double>(distance) / length_);
+}
+
+double Spline::PercentAtPoint(std::size_t index) const {
+  if (length_ <= 0.0 || built_.size() < 2) return 0.0;
+  const std::size_t point = std::min(index, built_.size() - 1);
+  return distances_[point * kSamplesPerSegment] / length_;
+}
+
+}  // namespace engine

@@ -1,0 +1,188 @@
+#include "engine/scene/Scene.h"
+
+#include <algorithm>
+
+#include "engine/base/Assert.h"
+#include "engine/store/Storage.h"
+
+namespace engine {
+namespace {
+
+thread_local Scene* tCurrentScene = nullptr;
+
+bool RunsBefore(const Component* a, const Component* b) {
+  if (a->executionOrder != b->executionOrder) return a->executionOrder < b->executionOrder;
+  return false;
+}
+
+}  // namespace
+
+Scene::Bind::Bind(Scene& scene) : previousScene_(tCurrentScene), previousStorage_(Storage::Current()) {
+  tCurrentScene = &scene;
+  if (scene.storage_ != nullptr) Storage::SetCurrent(scene.storage_);
+}
+
+Scene::Bind::~Bind() {
+  tCurrentScene = previousScene_;
+  Storage::SetCurrent(previousStorage_);
+}
+
+Scene::Scene(Storage* storage) : storage_(storage) {
+  if (tCurrentScene == nullptr) {
+    tCurrentScene = this;
+    if (storage_ != nullptr) Storage::SetCurrent(storage_);
+  }
+}
+
+Scene::~Scene() {
+  {
+    const Bind bound(*this);
+    // Stop every task first: a task's locals may point at components.
+    for (Component* component : allComponents_) tasks_.StopOwner(component);
+    for (auto it = allComponents_.rbegin(); it != allComponents_.rend(); ++it) (*it)->OnDestroy();
+    objects_.clear();
+  }
+  if (tCurrentScene == this) tCurrentScene = nullptr;
+  if (storage_ != nullptr && Storage::Current() == storage_) Storage::SetCurrent(nullptr);
+}
+
+Scene* Scene::Current() { return tCurrentScene; }
+
+GameObject& Scene::CreateObject(std::string name, Transform* parent) {
+  objects_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
+  GameObject& object = *objects_.back();
+  if (parent != nullptr) object.transform().SetParent(parent, false);
+  return object;
+}
+
+GameObject* Scene::Find(std::string_view name) const {
+  for (const auto& object : objects_)
+    if (object->name == name) return object.get();
+  return nullptr;
+}
+
+void Scene::Register(Component& component, unsigned callbacks) {
+  component.creationId_ = nextCreationId_++;
+  allComponents_.push_back(&component);
+  awakeQueue_.push_back(&component);
+  startQueue_.push_back(&component);
+  auto add = [&component](CallbackList& list) {
+    list.items.push_back(&component);
+    list.dirty = true;
+  };
+  if (callbacks & kCallbackUpdate) add(update_);
+  if (callbacks & kCallbackFixedUpdate) add(fixedUpdate_);
+  if (callbacks & kCallbackLateUpdate) add(lateUpdate_);
+}
+
+void Scene::FlushAwake() {
+  const Bind bound(*this);
+  // Awake may create further components; they join the queue and run in this loop.
+  for (std::size_t i = 0; i < awakeQueue_.size(); ++i) {
+    Component* component = awakeQueue_[i];
+    component->awoken_ = true;
+    component->Awake();
+    if (component->IsActive()) component->OnEnable();
+  }
+  awakeQueue_.clear();
+}
+
+void Scene::OnActivated(GameObject& object) {
+  for (const auto& component : object.GetComponents())
+    if (component->awoken_) component->OnEnable();
+}
+
+void Scene::OnDeactivated(GameObject& object) {
+  for (const auto& component : object.GetComponents()) {
+    tasks_.StopOwner(component.get());
+    if (component->awoken_) component->OnDisable();
+  }
+}
+
+void Scene::SortList(CallbackList& list) {
+  if (!list.dirty) return;
+  std::stable_sort(list.items.begin(), list.items.end(), [](const Component* a, const Component* b) {
+    if (a->executionOrder != b->executionOrder) return a->executionOrder < b->executionOrder;
+    return a->creationId_ < b->creationId_;
+  });
+  list.dirty = false;
+}
+
+void Scene::RunStarts() {
+  if (startQueue_.empty()) return;
+  // Only components that are active now start; the rest wait for a later frame.
+  startScratch_.clear();
+  auto waiting = std::stable_partition(startQueue_.begin(), startQueue_.end(),
+                                       [](const Component* c) { return !(c->awoken_ && c->IsActive()); });
+  startScratch_.assign(waiting, startQueue_.end());
+  startQueue_.erase(waiting, startQueue_.end());
+  std::stable_sort(startScratch_.begin(), startScratch_.end(), RunsBefore);
+  for (Component* component : startScratch_) {
+    if (component->started_ || !component->IsActive()) continue;
+    component->started_ = true;
+    component->Start();
+  }
+}
+
+void Scene::RunList(CallbackList& list, void (Component::*callback)()) {
+  SortList(list);
+  // Components added during the pass join at the next one: iterate the size seen now.
+  const std::size_t count = list.items.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    Component* component = list.items[i];
+    if (component->started_ && component->IsActive()) (component->*callback)();
+  }
+}
+
+void Scene::Tick(double realDt) {
+  const Bind bound(*this);
+  if (!(realDt >= 0.0)) realDt = 0.0;
+  time_.unscaledDeltaTime = static_cast<float>(realDt);
+  time_.deltaTime = static_cast<float>(std::min(realDt, TimeState::kMaxDeltaTime) * time_.timeScale);
+  time_.time += time_.deltaTime;
+  time_.realtimeSinceStartup += realDt;
+  time_.frameCount += 1;
+  tasks_.SetClock(time_.time, time_.realtimeSinceStartup);
+
+  FlushAwake();
+  RunStarts();
+  for (SceneSystem* system : systems_) system->BeginFrame();
+
+  // Physics steps consume scaled time in fixed slices, so a faster game takes more steps.
+  physicsAccumulator_ += time_.deltaTime;
+  const double step = time_.fixedDeltaTime;
+  while (step > 0.0 && physicsAccumulator_ >= step) {
+    physicsAccumulator_ -= step;
+    time_.inFixedStep = true;
+    RunList(fixedUpdate_, &Component::FixedUpdate);
+    for (SceneSystem* system : systems_) system->PhysicsStep();
+    tasks_.ResumePhysicsStep();
+    time_.inFixedStep = false;
+  }
+
+  RunList(update_, &Component::Update);
+  tasks_.ResumeFrame();
+  for (SceneSystem* system : systems_) system->AfterTasks();
+  RunList(lateUpdate_, &Component::LateUpdate);
+  for (SceneSystem* system : systems_) system->Render();
+  tasks_.ResumeEndOfFrame();
+  if (storage_ != nullptr) storage_->Prefs().Tick(time_.realtimeSinceStartup);
+}
+
+void Scene::Quit() {
+  if (quitting_) return;
+  quitting_ = true;
+  const Bind bound(*this);
+  for (Component* component : allComponents_)
+    if (component->awoken_) component->OnApplicationQuit();
+  if (storage_ != nullptr) storage_->Prefs().Flush();
+}
+
+void Scene::Pause(bool paused) {
+  const Bind bound(*this);
+  for (Component* component : allComponents_)
+    if (component->awoken_) component->OnApplicationPause(paused);
+  if (paused && storage_ != nullptr) storage_->Prefs().Flush();
+}
+
+}  // namespace engine

@@ -1,0 +1,127 @@
+#include "engine/scene/Transform.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtx/quaternion.hpp>
+
+#include "engine/scene/GameObject.h"
+
+namespace engine {
+namespace {
+
+float Wrap360(float degrees) {
+  float d = std::fmod(degrees, 360.0f);
+  if (d < 0.0f) d += 360.0f;
+  // fmod of a value just below 0 can round up to exactly 360.
+  if (d >= 360.0f) d = 0.0f;
+  return d;
+}
+
+}  // namespace
+
+glm::quat Transform::EulerToQuat(glm::vec3 degrees) {
+  const glm::vec3 r = glm::radians(degrees);
+  const glm::quat qy = glm::angleAxis(r.y, glm::vec3(0.0f, 1.0f, 0.0f));
+  const glm::quat qx = glm::angleAxis(r.x, glm::vec3(1.0f, 0.0f, 0.0f));
+  const glm::quat qz = glm::angleAxis(r.z, glm::vec3(0.0f, 0.0f, 1.0f));
+  return glm::normalize(qy * qx * qz);
+}
+
+glm::vec3 Transform::QuatToEuler(glm::quat rotation) {
+  // For R = Ry(a) Rx(b) Rz(c): R12 = -sin b, R10/R11 give c, R02/R22 give a (row, column).
+  const glm::mat3 m = glm::mat3_cast(glm::normalize(rotation));
+  auto at = [&m](int row, int column) { return m[column][row]; };
+  const float sinB = std::clamp(-at(1, 2), -1.0f, 1.0f);
+  float a = 0.0f;
+  float b = std::asin(sinB);
+  float c = 0.0f;
+  if (std::abs(sinB) < 0.99999f) {
+    a = std::atan2(at(0, 2), at(2, 2));
+    c = std::atan2(at(1, 0), at(1, 1));
+  } else {
+    // Looking straight up or down: roll folds into yaw.
+    a = std::atan2(-at(2, 0), at(0, 0));
+  }
+  const glm::vec3 degrees = glm::degrees(glm::vec3(b, a, c));
+  return {Wrap360(degrees.x), Wrap360(degrees.y), Wrap360(degrees.z)};
+}
+
+void Transform::SetParent(Transform* parent, bool worldPositionStays) {
+  if (parent == parent_ || parent == this) return;
+  const glm::vec3 worldPos = GetPosition();
+  const glm::quat worldRot = GetRotation();
+  if (parent_ != nullptr) {
+    auto& siblings = parent_->children_;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+  }
+  parent_ = parent;
+  if (parent_ != nullptr) parent_->children_.push_back(this);
+  if (worldPositionStays) {
+    SetPosition(worldPos);
+    SetRotation(worldRot);
+  }
+  owner_->OnParentChanged();
+}
+
+glm::vec3 Transform::GetLocalEulerAngles() const { return QuatToEuler(localRotation_); }
+void Transform::SetLocalEulerAngles(glm::vec3 degrees) { localRotation_ = EulerToQuat(degrees); }
+
+glm::mat4 Transform::LocalToWorldMatrix() const {
+  glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
+                    glm::scale(glm::mat4(1.0f), localScale_);
+  return parent_ != nullptr ? parent_->LocalToWorldMatrix() * local : local;
+}
+
+glm::vec3 Transform::GetPosition() const {
+  return parent_ != nullptr ? parent_->TransformPoint(localPosition_) : localPosition_;
+}
+
+void Transform::SetPosition(glm::vec3 worldPosition) {
+  localPosition_ = parent_ != nullptr ? parent_->InverseTransformPoint(worldPosition) : worldPosition;
+}
+
+glm::quat Transform::GetRotation() const {
+  return parent_ != nullptr ? glm::normalize(parent_->GetRotation() * localRotation_) : localRotation_;
+}
+
+void Transform::SetRotation(glm::quat worldRotation) {
+  worldRotation = glm::normalize(worldRotation);
+  localRotation_ =
+      parent_ != nullptr ? glm::normalize(glm::inverse(parent_->GetRotation()) * worldRotation) : worldRotation;
+}
+
+glm::vec3 Transform::GetEulerAngles() const { return QuatToEuler(GetRotation()); }
+void Transform::SetEulerAngles(glm::vec3 degrees) { SetRotation(EulerToQuat(degrees)); }
+
+glm::vec3 Transform::Forward() const { return GetRotation() * glm::vec3(0.0f, 0.0f, 1.0f); }
+glm::vec3 Transform::Up() const { return GetRotation() * glm::vec3(0.0f, 1.0f, 0.0f); }
+glm::vec3 Transform::Right() const { return GetRotation() * glm::vec3(1.0f, 0.0f, 0.0f); }
+
+glm::vec3 Transform::TransformPoint(glm::vec3 localPoint) const {
+  return glm::vec3(LocalToWorldMatrix() * glm::vec4(localPoint, 1.0f));
+}
+
+glm::vec3 Transform::InverseTransformPoint(glm::vec3 worldPoint) const {
+  return glm::vec3(glm::inverse(LocalToWorldMatrix()) * glm::vec4(worldPoint, 1.0f));
+}
+
+void Transform::LookAt(glm::vec3 target, glm::vec3 worldUp) {
+  const glm::vec3 direction = target - GetPosition();
+  if (glm::dot(direction, direction) < 1e-12f) return;
+  const glm::vec3 forward = glm::normalize(direction);
+  glm::vec3 up = worldUp;
+  if (std::abs(glm::dot(forward, glm::normalize(up))) > 0.9999f) up = glm::vec3(0.0f, 0.0f, 1.0f);
+  // glm::quatLookAt maps -z to the direction; our forward is +z, so look the other way.
+  SetRotation(glm::quatLookAt(-forward, up));
+}
+
+void Transform::RotateAround(glm::vec3 point, glm::vec3 axis, float degrees) {
+  if (glm::dot(axis, axis) < 1e-12f) return;
+  const glm::quat turn = glm::angleAxis(glm::radians(degrees), glm::normalize(axis));
+  SetPosition(point + turn * (GetPosition() - point));
+  SetRotation(turn * GetRotation());
+}
+
+}  // namespace engine

@@ -1,0 +1,69 @@
+#pragma once
+// Position, rotation and scale of a scene object relative to its parent. World values
+// are derived on demand from the parent chain, which is short in this game.
+// Conventions: local +z is forward, +y up, +x right; Euler angles are degrees applied
+// as yaw (y) after pitch (x) after roll (z), i.e. rotation = Ry * Rx * Rz.
+#include <vector>
+
+#include <glm/gtc/quaternion.hpp>
+#include <glm/mat4x4.hpp>
+#include <glm/vec3.hpp>
+
+namespace engine {
+
+class GameObject;
+
+class Transform {
+ public:
+  explicit Transform(GameObject& owner) : owner_(&owner) {}
+  Transform(const Transform&) = delete;
+  Transform& operator=(const Transform&) = delete;
+
+  GameObject& gameObject() const { return *owner_; }
+  Transform* GetParent() const { return parent_; }
+  const std::vector<Transform*>& GetChildren() const { return children_; }
+  // Re-parents; with worldPositionStays the object keeps its world pose.
+  void SetParent(Transform* parent, bool worldPositionStays = true);
+
+  glm::vec3 GetLocalPosition() const { return localPosition_; }
+  void SetLocalPosition(glm::vec3 p) { localPosition_ = p; }
+  glm::quat GetLocalRotation() const { return localRotation_; }
+  void SetLocalRotation(glm::quat q) { localRotation_ = glm::normalize(q); }
+  glm::vec3 GetLocalScale() const { return localScale_; }
+  void SetLocalScale(glm::vec3 s) { localScale_ = s; }
+  glm::vec3 GetLocalEulerAngles() const;
+  void SetLocalEulerAngles(glm::vec3 degrees);
+
+  glm::vec3 GetPosition() const;
+  void SetPosition(glm::vec3 worldPosition);
+  glm::quat GetRotation() const;
+  void SetRotation(glm::quat worldRotation);
+  // World Euler angles in degrees, each brought into [0, 360).
+  glm::vec3 GetEulerAngles() const;
+  void SetEulerAngles(glm::vec3 degrees);
+
+  glm::vec3 Forward() const;
+  glm::vec3 Up() const;
+  glm::vec3 Right() const;
+  glm::mat4 LocalToWorldMatrix() const;
+  glm::vec3 TransformPoint(glm::vec3 localPoint) const;
+  glm::vec3 InverseTransformPoint(glm::vec3 worldPoint) const;
+
+  // Turns the object so that Forward() points at target, keeping Up() near worldUp.
+  void LookAt(glm::vec3 target, glm::vec3 worldUp = glm::vec3(0.0f, 1.0f, 0.0f));
+  // Turns the object by degrees about the world axis through point (position and rotation).
+  void RotateAround(glm::vec3 point, glm::vec3 axis, float degrees);
+
+  static glm::quat EulerToQuat(glm::vec3 degrees);
+  static glm::vec3 QuatToEuler(glm::quat rotation);
+
+ private:
+  GameObject* owner_ = nullptr;
+  Transform* parent_ = nullptr;
+  std::vector<Transform*> children_;
+  glm::vec3 localPosition_{0.0f};
+  glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+  glm::vec3 localScale_{1.0f};
+};
+
+}  // namespace engine

@@ -1,0 +1,91 @@
+#include "engine/store/PrefStore.h"
+
+#include <cstdio>
+#include <limits>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/store/JsonSerializer.h"
+
+namespace engine {
+
+PrefStore::PrefStore(const DataDirectory& directory, SafeFileWriter& writer) : _writer(writer) {
+  _loadResult = ReadWithRecovery(directory, kFileName, [this](std::string_view text, std::string* error) {
+    return Accept(text, error);
+  });
+}
+
+PrefStore::~PrefStore() {
+  if (_dirty) QueueWrite();
+}
+
+bool PrefStore::Accept(std::string_view text, std::string* error) {
+  nlohmann::json parsed;
+  if (!json_detail::ParseJsonText(text, parsed, error)) return false;
+  if (!parsed.is_object()) {
+    if (error) *error = "expected an object of integers, found " + json_detail::TypeNameOf(parsed);
+    return false;
+  }
+  std::map<std::string, int, std::less<>> values;
+  for (const auto& [key, value] : parsed.items()) {
+    std::int32_t number = 0;
+    std::string why;
+    // One odd value is no reason to lose the others (money among them).
+    if (!json_detail::ReadInt32(value, number, &why, key)) {
+      std::fprintf(stderr, "pinspiral: ignoring preference in %s: %s\n", kFileName, why.c_str());
+      continue;
+    }
+    values[key] = number;
+  }
+  _values = std::move(values);
+  return true;
+}
+
+int PrefStore::GetInt(std::string_view key, int defaultValue) const {
+  const auto found = _values.find(key);
+  return found == _values.end() ? defaultValue : found->second;
+}
+
+void PrefStore::SetInt(std::string_view key, int value) {
+  const auto found = _values.find(key);
+  if (found != _values.end()) {
+    if (found->second == value) return;
+    found->second = value;
+  } else {
+    _values.emplace(std::string(key), value);
+  }
+  if (!_dirty) {
+    _dirty = true;
+    // The change happened during the frame after the last tick.
+    _dirtySince = _lastTick;
+  }
+}
+
+bool PrefStore::HasKey(std::string_view key) const { return _values.find(key) != _values.end(); }
+
+void PrefStore::Tick(double realNow) {
+  _lastTick = realNow;
+  if (!_dirty) return;
+  if (!_dirtySince) _dirtySince = realNow;
+  if (realNow - *_dirtySince >= kSaveDelaySeconds) QueueWrite();
+}
+
+std::string PrefStore::ToText() const {
+  nlohmann::ordered_json object = nlohmann::ordered_json::object();
+  for (const auto& [key, value] : _values) object[key] = value;
+  return json_detail::DumpCompact(object);
+}
+
+void PrefStore::QueueWrite() {
+  if (!_dirty) return;
+  _writer.Write(kFileName, ToText());
+  _dirty = false;
+  _dirtySince.reset();
+}
+
+void PrefStore::Flush() {
+  QueueWrite();
+  _writer.Flush();
+}
+
+}  // namespace engine

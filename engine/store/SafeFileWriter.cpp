@@ -1,0 +1,295 @@
+#include "engine/store/SafeFileWriter.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include "engine/store/DataDirectory.h"
+
+namespace engine {
+namespace {
+
+std::string ErrnoText(const std::string& what, int error) {
+  return what + ": " + std::strerror(error);
+}
+
+bool Fail(std::string* error, const std::string& what, int errnoValue) {
+  if (error) *error = ErrnoText(what, errnoValue);
+  return false;
+}
+
+bool WriteAll(int fd, std::string_view text) {
+  const char* data = text.data();
+  std::size_t left = text.size();
+  while (left > 0) {
+    const ssize_t n = ::write(fd, data, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (n == 0) {
+      errno = ENOSPC;
+      return false;
+    }
+    data += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+// Writes `text` to a new file at `path` and flushes it to disk. Leaves nothing behind
+// on failure (unless `path` was something we must not remove, such as a folder).
+bool WriteDurable(const std::string& path, std::string_view text, const std::string& shownName,
+                  std::string* error) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return Fail(error, "cannot create " + shownName, errno);
+  bool ok = WriteAll(fd, text);
+  int savedErrno = ok ? 0 : errno;
+  std::string step = "cannot write " + shownName;
+  if (ok && ::fsync(fd) != 0) {
+    ok = false;
+    savedErrno = errno;
+    step = "cannot flush " + shownName;
+  }
+  if (::close(fd) != 0 && ok) {
+    ok = false;
+    savedErrno = errno;
+    step = "cannot close " + shownName;
+  }
+  if (!ok) {
+    ::unlink(path.c_str());
+    return Fail(error, step, savedErrno);
+  }
+  return true;
+}
+
+bool CopyDurable(const std::string& from, const std::string& to, const std::string& shownName,
+                 std::string* error) {
+  const int fd = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return Fail(error, "cannot read the old file to keep it", errno);
+  std::string content;
+  char buffer[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof(buffer));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      const int savedErrno = errno;
+      ::close(fd);
+      return Fail(error, "cannot read the old file to keep it", savedErrno);
+    }
+    if (n == 0) break;
+    content.append(buffer, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  return WriteDurable(to, content, shownName, error);
+}
+
+// A rename is only durable once the folder that holds it is flushed. Some file systems
+// cannot flush a folder at all (EINVAL); the rename itself has still happened.
+bool SyncFolder(const std::string& folder, std::string* error) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return Fail(error, "cannot open the folder to flush it", errno);
+  const int result = ::fsync(fd);
+  const int savedErrno = errno;
+  ::close(fd);
+  if (result != 0 && savedErrno != EINVAL) return Fail(error, "cannot flush the folder", savedErrno);
+  return true;
+}
+
+bool CheckTarget(const std::string& folder, std::string_view name, std::string* error) {
+  if (folder.empty()) {
+    if (error) *error = "no data directory";
+    return false;
+  }
+  if (!DataDirectory::IsPlainFileName(name)) {
+    if (error) *error = "not a plain file name";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool SafeFileWriter::WriteFileNow(const std::string& folder, std::string_view name,
+                                  std::string_view text, std::string* error) {
+  if (!CheckTarget(folder, name, error)) return false;
+  const std::string shown(name);
+  const std::string path = folder + "/" + shown;
+  const std::string tmp = path + ".tmp";
+  const std::string bak = path + ".bak";
+  const std::string bakTmp = path + ".bak.tmp";
+
+  if (!WriteDurable(tmp, text, shown + ".tmp", error)) return false;
+
+  // Keep the file we are about to replace as the backup. A hard link costs nothing and
+  // cannot fail half-way; file systems without links get a copy.
+  struct stat old {};
+  if (::lstat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
+    ::unlink(bakTmp.c_str());
+    if (::link(path.c_str(), bakTmp.c_str()) != 0 &&
+        !CopyDurable(path, bakTmp, shown + ".bak.tmp", error)) {
+      ::unlink(tmp.c_str());
+      return false;
+    }
+    if (::rename(bakTmp.c_str(), bak.c_str()) != 0) {
+      const int savedErrno = errno;
+      ::unlink(bakTmp.c_str());
+      ::unlink(tmp.c_str());
+      return Fail(error, "cannot keep the backup " + shown + ".bak", savedErrno);
+    }
+    // Renaming one link of a file onto another link of the same file does nothing.
+    ::unlink(bakTmp.c_str());
+  }
+  if (::rename(tmp.c_str(), path.c_str()) != 0) {
+    const int savedErrno = errno;
+    ::unlink(tmp.c_str());
+    return Fail(error, "cannot replace " + shown, savedErrno);
+  }
+  return SyncFolder(folder, error);
+}
+
+bool SafeFileWriter::RemoveFileNow(const std::string& folder, std::string_view name,
+                                   std::string* error) {
+  if (!CheckTarget(folder, name, error)) return false;
+  const std::string path = folder + "/" + std::string(name);
+  if (::unlink(path.c_str()) != 0) {
+    if (errno == ENOENT) return true;
+    return Fail(error, "cannot delete", errno);
+  }
+  return SyncFolder(folder, error);
+}
+
+SafeFileWriter::SafeFileWriter(std::string folder, Reporter reporter,
+                               std::chrono::milliseconds retryInterval)
+    : _folder(std::move(folder)),
+      _reporter(std::move(reporter)),
+      _retryInterval(retryInterval),
+      _thread([this] { Run(); }) {}
+
+SafeFileWriter::~SafeFileWriter() {
+  {
+    std::lock_guard lock(_mutex);
+    _stopping = true;
+  }
+  _wake.notify_all();
+  _thread.join();
+}
+
+void SafeFileWriter::Report(const std::string& line) const {
+  if (_reporter)
+    _reporter(line);
+  else
+    std::fprintf(stderr, "%s\n", line.c_str());
+}
+
+void SafeFileWriter::Write(std::string_view name, std::string text) {
+  Queue(name, std::move(text), false);
+}
+
+void SafeFileWriter::Remove(std::string_view name) { Queue(name, std::string(), true); }
+
+void SafeFileWriter::Queue(std::string_view name, std::string text, bool remove) {
+  if (!DataDirectory::IsPlainFileName(name)) {
+    Report("pinspiral: refusing to write '" + std::string(name) + "': not a plain file name");
+    return;
+  }
+  {
+    std::lock_guard lock(_mutex);
+    auto found = _entries.find(name);
+    if (found == _entries.end()) found = _entries.emplace(std::string(name), Entry{}).first;
+    Entry& entry = found->second;
+    entry.text = std::move(text);
+    entry.remove = remove;
+    entry.pending = true;
+    entry.sequence = ++_sequence;
+    // Newer text is worth a try at once, even in the middle of a failure streak.
+    entry.retryAt = Clock::now();
+  }
+  _wake.notify_all();
+}
+
+void SafeFileWriter::Flush() {
+  std::unique_lock lock(_mutex);
+  std::vector<std::pair<const Entry*, std::uint64_t>> waiting;
+  for (const auto& [name, entry] : _entries)
+    if (entry.pending) waiting.emplace_back(&entry, entry.sequence);
+  _done.wait(lock, [&] {
+    for (const auto& [entry, sequence] : waiting)
+      if (entry->pending && entry->attempted < sequence) return false;
+    return true;
+  });
+}
+
+std::optional<bool> SafeFileWriter::PendingWrite(std::string_view name) const {
+  std::lock_guard lock(_mutex);
+  const auto found = _entries.find(name);
+  if (found == _entries.end() || !found->second.pending) return std::nullopt;
+  return !found->second.remove;
+}
+
+void SafeFileWriter::Run() {
+  std::unique_lock lock(_mutex);
+  for (;;) {
+    const auto now = Clock::now();
+    std::string dueName;
+    Entry* due = nullptr;
+    std::optional<Clock::time_point> nextRetry;
+    for (auto& [name, entry] : _entries) {
+      if (!entry.pending || entry.busy) continue;
+      const bool isDue = _stopping ? !entry.triedAtShutdown : entry.retryAt <= now;
+      if (isDue) {
+        due = &entry;
+        dueName = name;
+        break;
+      }
+      if (!nextRetry || entry.retryAt < *nextRetry) nextRetry = entry.retryAt;
+    }
+    if (!due) {
+      if (_stopping) return;
+      if (nextRetry)
+        _wake.wait_until(lock, *nextRetry);
+      else
+        _wake.wait(lock);
+      continue;
+    }
+
+    due->busy = true;
+    if (_stopping) due->triedAtShutdown = true;
+    const std::uint64_t sequence = due->sequence;
+    const bool remove = due->remove;
+    const std::string text = remove ? std::string() : due->text;
+    lock.unlock();
+
+    std::string error;
+    const bool ok = remove ? RemoveFileNow(_folder, dueName, &error)
+                           : WriteFileNow(_folder, dueName, text, &error);
+
+    lock.lock();
+    due->busy = false;
+    if (sequence > due->attempted) due->attempted = sequence;
+    std::string line;
+    if (ok) {
+      if (due->failing) line = "pinspiral: saved " + dueName + " again";
+      due->failing = false;
+      if (due->sequence == sequence) due->pending = false;
+    } else {
+      if (!due->failing)
+        line = "pinspiral: could not " + std::string(remove ? "delete " : "save ") + dueName + ": " +
+               error + "; will retry";
+      due->failing = true;
+      // Text that arrived during the attempt is tried at once; the same text waits.
+      if (due->sequence == sequence) due->retryAt = Clock::now() + _retryInterval;
+    }
+    // Reported before anyone waiting in Flush is let go, so a message is never late.
+    if (!line.empty()) Report(line);
+    _done.notify_all();
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,84 @@
+#pragma once
+// Replaces data files without ever leaving a half-written one behind.
+//
+// The game thread hands over finished text (Write); a writer thread does the disk work:
+// NAME.tmp is written and flushed, the old NAME is kept as NAME.bak, NAME.tmp is renamed
+// over NAME and the folder is flushed. Only the newest text of a file matters, so a text
+// still waiting is replaced by a newer one. A write that fails (read-only folder, full
+// disk) leaves the old file whole, is reported once per failure streak and is tried again
+// every retry interval and whenever newer text arrives.
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+
+namespace engine {
+
+class SafeFileWriter {
+ public:
+  // Receives one line per event worth telling the player about; the default prints it
+  // on stderr. Called on the writer thread with the queue locked: it must not call back.
+  using Reporter = std::function<void(const std::string& line)>;
+  static constexpr std::chrono::milliseconds kDefaultRetryInterval{1000};
+
+  explicit SafeFileWriter(std::string folder, Reporter reporter = {},
+                          std::chrono::milliseconds retryInterval = kDefaultRetryInterval);
+  // Gives every waiting file one last try, then stops the thread.
+  ~SafeFileWriter();
+  SafeFileWriter(const SafeFileWriter&) = delete;
+  SafeFileWriter& operator=(const SafeFileWriter&) = delete;
+
+  void Write(std::string_view name, std::string text);
+  // Deleting goes through the same queue, so a save queued before it cannot bring the
+  // file back afterwards.
+  void Remove(std::string_view name);
+  // Returns once everything queued so far is on disk or has failed at least once.
+  void Flush();
+
+  // What the disk will hold once the queue is empty: true for a pending write, false for
+  // a pending removal, nothing when no work is waiting for `name`.
+  std::optional<bool> PendingWrite(std::string_view name) const;
+  const std::string& Folder() const { return _folder; }
+
+  // The disk steps of one safe write, on the calling thread. On failure NAME is as it was.
+  static bool WriteFileNow(const std::string& folder, std::string_view name, std::string_view text,
+                           std::string* error);
+  static bool RemoveFileNow(const std::string& folder, std::string_view name, std::string* error);
+
+ private:
+  using Clock = std::chrono::steady_clock;
+  struct Entry {
+    std::string text;
+    bool remove = false;
+    bool pending = false;
+    bool busy = false;            // the thread is working on it right now
+    bool failing = false;         // in a failure streak that has been reported
+    bool triedAtShutdown = false;
+    std::uint64_t sequence = 0;   // of the newest request
+    std::uint64_t attempted = 0;  // newest request tried at least once
+    Clock::time_point retryAt{};
+  };
+
+  void Queue(std::string_view name, std::string text, bool remove);
+  void Run();
+  void Report(const std::string& line) const;
+
+  const std::string _folder;
+  const Reporter _reporter;
+  const std::chrono::milliseconds _retryInterval;
+  mutable std::mutex _mutex;
+  std::condition_variable _wake;  // new work or shutdown
+  std::condition_variable _done;  // an attempt finished
+  std::map<std::string, Entry, std::less<>> _entries;  // never erased: nodes stay put
+  std::uint64_t _sequence = 0;
+  bool _stopping = false;
+  std::thread _thread;  // last: starts after everything above is ready
+};
+
+}  // namespace engine

@@ -1,0 +1,60 @@
+#pragma once
+// Everything one run keeps on disk: its data directory, the writer thread and the
+// preferences. The scene binds its Storage to the game thread while it runs, so the game's
+// static helpers (PlayerPrefs, VelkUtilies) reach the right folder, and two scenes in one
+// test process never share files.
+#include <string>
+#include <string_view>
+
+#include "engine/store/DataDirectory.h"
+#include "engine/store/PrefStore.h"
+#include "engine/store/SafeFileWriter.h"
+
+namespace engine {
+
+class Storage {
+ public:
+  explicit Storage(std::string directory);
+  // Unsaved preferences are queued, then the writer flushes and stops.
+  ~Storage();
+  Storage(const Storage&) = delete;
+  Storage& operator=(const Storage&) = delete;
+
+  const DataDirectory& Directory() const { return _directory; }
+  SafeFileWriter& Writer() { return _writer; }
+  PrefStore& Prefs() { return _prefs; }
+
+  // The storage bound to this thread, or null.
+  static Storage* Current();
+  static void SetCurrent(Storage* storage);
+
+  // Binds a storage for the life of the scope and puts back the one bound before.
+  class Bind {
+   public:
+    explicit Bind(Storage& storage);
+    ~Bind();
+    Bind(const Bind&) = delete;
+    Bind& operator=(const Bind&) = delete;
+
+   private:
+    Storage* _previous = nullptr;
+  };
+
+ private:
+  // Declaration order is destruction order reversed: prefs hand their last values to the
+  // writer before the writer stops.
+  DataDirectory _directory;
+  SafeFileWriter _writer;
+  PrefStore _prefs;
+};
+
+// The game's view of the preference store of the storage bound to this thread. Without a
+// bound storage reads give the default and writes are dropped, with a message.
+class PlayerPrefs {
+ public:
+  static int GetInt(std::string_view key, int defaultValue = 0);
+  static void SetInt(std::string_view key, int value);
+  static bool HasKey(std::string_view key);
+};
+
+}  // namespace engine

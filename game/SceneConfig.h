@@ -1,0 +1,113 @@
+#pragma once
+// Every tunable value of the game, as the scene file lists it. The defaults below
+// only matter for members a scene file leaves out.
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include <glm/vec3.hpp>
+
+#include "core/GameEnums.h"
+#include "engine/store/JsonField.h"
+#include "road/BallTemplate.h"
+
+struct ColorConfig {
+  float r = 1.0f;
+  float g = 1.0f;
+  float b = 1.0f;
+  float a = 1.0f;
+
+  static constexpr auto kJsonFields = std::tuple{
+      engine::JsonField{"r", &ColorConfig::r},
+      engine::JsonField{"g", &ColorConfig::g},
+      engine::JsonField{"b", &ColorConfig::b},
+      engine::JsonField{"a", &ColorConfig::a},
+  };
+};
+
+struct CameraConfig {
+  glm::vec3 position{0.0f, 6.0f, -16.0f};
+  glm::vec3 eulerAngles{20.0f, 0.0f, 0.0f};
+  float orthographicSize = 8.0f;
+
+  static constexpr auto kJsonFields = std::tuple{
+      engine::JsonField{"position", &CameraConfig::position},
+      engine::JsonField{"eulerAngles", &CameraConfig::eulerAngles},
+      engine::JsonField{"orthographicSize", &CameraConfig::orthographicSize},
+  };
+};
+
+// One map's road: its limits, the shapes of its paths, its queue and its camera steps.
+struct MapConfig {
+  ThemeSkin themeSkin = ThemeSkin::DEFAULT;
+  int MaxExpends = 5;
+  int MaxPinPerRoute = 6;
+  int MaxBallPerRoute = 10;
+  float pinDistance = 2.5f;
+  float pinStartDis = 2.0f;
+  std::vector<glm::vec3> roadPoints;
+  std::vector<glm::vec3> tubePoints;
+  std::vector<glm::vec3> tubeNormals;     // one per tube point; empty means straight up
+  std::vector<glm::vec3> routeToAdd;      // empty: taken from the road's own points at startId
+  int startId = 1;
+  std::vector<glm::vec3> queueMarkers;    // low marker, waiting marker, ..., top
+  glm::vec3 queueProbe{0.0f};
+  glm::vec3 startTrigger{0.0f};
+  glm::vec3 mergeViewPoint{0.0f};
+  float rotateSpeed = 8.0f;
+  float camViewSize = 1.5f;
+  glm::vec3 camOffset{0.0f};
+  glm::vec3 camRotOffset{0.0f};
+  float DropSpeed = 3.0f;
+  float roadPointHeightDrop = 0.25f;
+  float tubeHeightDrop = -3.0f;
+
+  static constexpr auto kJsonFields = std::tuple{
+      engine::JsonField{"themeSkin", &MapConfig::themeSkin},
+      engine::JsonField{"MaxExpends", &MapConfig::MaxExpends},
+      engine::JsonField{"MaxPinPerRoute", &MapConfig::MaxPinPerRoute},
+      engine::JsonField{"MaxBallPerRoute", &MapConfig::MaxBallPerRoute},
+      engine::JsonField{"pinDistance", &MapConfig::pinDistance},
+      engine::JsonField{"pinStartDis", &MapConfig::pinStartDis},
+      engine::JsonField{"roadPoints", &MapConfig::roadPoints},
+      engine::JsonField{"tubePoints", &MapConfig::tubePoints},
+      engine::JsonField{"tubeNormals", &MapConfig::tubeNormals},
+      engine::JsonField{"routeToAdd", &MapConfig::routeToAdd},
+      engine::JsonField{"startId", &MapConfig::startId},
+      engine::JsonField{"queueMarkers", &MapConfig::queueMarkers},
+      engine::JsonField{"queueProbe", &MapConfig::queueProbe},
+      engine::JsonField{"startTrigger", &MapConfig::startTrigger},
+      engine::JsonField{"mergeViewPoint", &MapConfig::mergeViewPoint},
+      engine::JsonField{"rotateSpeed", &MapConfig::rotateSpeed},
+      engine::JsonField{"camViewSize", &MapConfig::camViewSize},
+      engine::JsonField{"camOffset", &MapConfig::camOffset},
+      engine::JsonField{"camRotOffset", &MapConfig::camRotOffset},
+      engine::JsonField{"DropSpeed", &MapConfig::DropSpeed},
+      engine::JsonField{"roadPointHeightDrop", &MapConfig::roadPointHeightDrop},
+      engine::JsonField{"tubeHeightDrop", &MapConfig::tubeHeightDrop},
+  };
+};
+
+struct SceneConfig {
+  std::string saveName = "playerdata.json";
+  float defaultSpeedGlobal = 4.0f;
+  float speedTap = 3.0f;
+  float speedOffer = 2.0f;
+  bool debugAdsMode = false;
+  CameraConfig camera;
+  BallTemplateConfig ball;
+  std::vector<ColorConfig> skyMapColors;
+  std::vector<MapConfig> maps;
+
+  static constexpr auto kJsonFields = std::tuple{
+      engine::JsonField{"saveName", &SceneConfig::saveName},
+      engine::JsonField{"defaultSpeedGlobal", &SceneConfig::defaultSpeedGlobal},
+      engine::JsonField{"speedTap", &SceneConfig::speedTap},
+      engine::JsonField{"speedOffer", &SceneConfig::speedOffer},
+      engine::JsonField{"debugAdsMode", &SceneConfig::debugAdsMode},
+      engine::JsonField{"camera", &SceneConfig::camera},
+      engine::JsonField{"ball", &SceneConfig::ball},
+      engine::JsonField{"skyMapColors", &SceneConfig::skyMapColors},
+      engine::JsonField{"maps", &SceneConfig::maps},
+  };
+};

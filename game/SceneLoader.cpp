@@ -1,0 +1,103 @@
+#include "game/SceneLoader.h"
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "assets/DefaultScene.h"
+#include "engine/store/DataDirectory.h"
+#include "engine/store/JsonSerializer.h"
+
+namespace {
+
+bool Fail(std::string* error, std::string message) {
+  if (error != nullptr) *error = std::move(message);
+  return false;
+}
+
+bool Finite(glm::vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+bool AllFinite(const std::vector<glm::vec3>& points) {
+  for (const glm::vec3& p : points)
+    if (!Finite(p)) return false;
+  return true;
+}
+
+bool ValidateMap(const MapConfig& map, std::size_t index, std::string* error) {
+  const std::string where = "map " + std::to_string(index) + ": ";
+  if (map.roadPoints.size() < 4) return Fail(error, where + "roadPoints needs at least 4 points");
+  if (map.tubePoints.size() < 5) return Fail(error, where + "tubePoints needs at least 5 points");
+  if (!map.tubeNormals.empty() && map.tubeNormals.size() != map.tubePoints.size())
+    return Fail(error, where + "tubeNormals must be empty or one per tube point");
+  if (map.queueMarkers.size() < 2) return Fail(error, where + "queueMarkers needs at least 2 markers");
+  if (!AllFinite(map.roadPoints) || !AllFinite(map.tubePoints) || !AllFinite(map.tubeNormals) ||
+      !AllFinite(map.routeToAdd) || !AllFinite(map.queueMarkers) || !Finite(map.queueProbe) ||
+      !Finite(map.startTrigger) || !Finite(map.mergeViewPoint) || !Finite(map.camOffset) ||
+      !Finite(map.camRotOffset))
+    return Fail(error, where + "every position must be a finite number");
+  if (map.routeToAdd.empty()) {
+    const std::size_t combined = map.roadPoints.size() + map.tubePoints.size();
+    if (map.startId < 0 || static_cast<std::size_t>(map.startId) + map.roadPoints.size() - 1 > combined)
+      return Fail(error, where + "startId leaves no room for a loop of road points");
+  } else if (map.routeToAdd.size() < 3) {
+    return Fail(error, where + "routeToAdd needs at least 3 points");
+  }
+  // The route prices cover nine loops.
+  if (map.MaxExpends < 0 || map.MaxExpends > 9) return Fail(error, where + "MaxExpends must be 0 to 9");
+  if (map.MaxPinPerRoute < 1 || map.MaxBallPerRoute < 1)
+    return Fail(error, where + "MaxPinPerRoute and MaxBallPerRoute must be at least 1");
+  if (!(map.pinDistance > 0.0f) || !(map.pinStartDis >= 0.0f) || !std::isfinite(map.pinDistance))
+    return Fail(error, where + "pinDistance must be above 0 and pinStartDis at least 0");
+  const float scalars[] = {map.rotateSpeed, map.camViewSize, map.DropSpeed, map.roadPointHeightDrop, map.tubeHeightDrop};
+  for (float v : scalars)
+    if (!std::isfinite(v)) return Fail(error, where + "every number must be finite");
+  return true;
+}
+
+}  // namespace
+
+bool ValidateScene(const SceneConfig& scene, std::string* error) {
+  if (!engine::DataDirectory::IsPlainFileName(scene.saveName))
+    return Fail(error, "saveName must be a plain file name (no path separator, no \"..\"): \"" + scene.saveName + "\"");
+  if (scene.maps.empty()) return Fail(error, "the scene has no maps");
+  if (scene.skyMapColors.size() != scene.maps.size()) return Fail(error, "skyMapColors needs one colour per map");
+  if (!(scene.defaultSpeedGlobal > 0.0f) || !std::isfinite(scene.defaultSpeedGlobal))
+    return Fail(error, "defaultSpeedGlobal must be above 0");
+  if (!(scene.speedTap >= 1.0f) || !(scene.speedOffer >= 1.0f) || !std::isfinite(scene.speedTap) ||
+      !std::isfinite(scene.speedOffer))
+    return Fail(error, "speedTap and speedOffer must be at least 1");
+  if (!(scene.ball.speed > 0.0f) || !std::isfinite(scene.ball.speed)) return Fail(error, "ball speed must be above 0");
+  if (!(scene.camera.orthographicSize > 0.0f) || !Finite(scene.camera.position) || !Finite(scene.camera.eulerAngles))
+    return Fail(error, "camera needs finite numbers and an orthographicSize above 0");
+  for (std::size_t i = 0; i < scene.maps.size(); ++i)
+    if (!ValidateMap(scene.maps[i], i, error)) return false;
+  return true;
+}
+
+std::optional<SceneConfig> ParseScene(std::string_view text, std::string* error) {
+  SceneConfig scene;
+  std::string reason;
+  if (!engine::FromJsonText(text, scene, &reason)) {
+    Fail(error, reason);
+    return std::nullopt;
+  }
+  if (!ValidateScene(scene, error)) return std::nullopt;
+  return scene;
+}
+
+std::optional<SceneConfig> LoadDefaultScene(std::string* error) { return ParseScene(kDefaultSceneJson, error); }
+
+std::optional<SceneConfig> LoadSceneFile(const std::string& path, std::string* error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    Fail(error, "cannot open the file");
+    return std::nullopt;
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (in.bad()) {
+    Fail(error, "cannot read the file");
+    return std::nullopt;
+  }
+  return ParseScene(text.str(), error);
+}

@@ -1,0 +1,148 @@
+#include "road/RoadManager.h"
+
+#include <algorithm>
+
+#include "core/EconomyData.h"
+#include "core/IntMath.h"
+#include "engine/path/Path.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Time.h"
+#include "road/BallControl.h"
+
+void RoadManager::OnEnable() {
+  touchID.reset();
+}
+
+void RoadManager::OnDisable() { speedOn = false; }
+
+void RoadManager::StartGameInit() {
+  for (engine::Path* path : _refSpline)
+    if (path != nullptr) path->Rebuild();
+  ResetBallAddModel();
+  engine::Time::SetTimeScale(1.0f);
+  speedOn = false;
+  if (transfViewPoint != nullptr) camStartRot = transfViewPoint->GetEulerAngles();
+}
+
+void RoadManager::ResetBallAddModel() {
+  _ballModelToAdd = std::make_shared<BallModel>();
+  _ballModelToAdd->Map = roadModel.Map;
+  _ballModelToAdd->BType = BallModelType::LEVEL1;
+}
+
+void RoadManager::GetAllPoints() {
+  _splinePoints.clear();
+  for (engine::Path* path : _refSpline) {
+    if (path == nullptr) continue;
+    for (int i = 0; i < path->GetPointCount(); ++i) _splinePoints.push_back(path->GetPoint(i).position);
+    path->Rebuild();
+  }
+  if (_movePath == nullptr) return;
+  // The move path only ever grows: points past the combined count stay as they were.
+  for (std::size_t i = 0; i < _splinePoints.size(); ++i)
+    _movePath->SetPoint(static_cast<int>(i), engine::ControlPoint::FromPosition(_splinePoints[i]));
+  _movePath->Rebuild();
+}
+
+void RoadManager::SetRouteTrigger() {
+  if (endTrigger == nullptr || _movePath == nullptr || _refSpline[1] == nullptr) return;
+  const int index = _movePath->GetPointCount() - _refSpline[1]->GetPointCount();
+  if (index < 0 || index >= _movePath->GetPointCount()) return;
+  endTrigger->transform().SetPosition(_movePath->GetPoint(index).position);
+}
+
+void RoadManager::GetRoutePoints() {
+  if (_routeToAdd == nullptr || _refSpline[0] == nullptr) return;
+  const int count = _refSpline[0]->GetPointCount() - 1;
+  if (count <= 0 || startId < 0) return;
+  const std::size_t end = static_cast<std::size_t>(startId) + static_cast<std::size_t>(count);
+  // A set-up whose startId runs past the gathered points is a broken scene file.
+  if (end > _splinePoints.size()) return;
+  _routeToAdd->SetPointCount(count);
+  for (int i = 0; i < count; ++i)
+    _routeToAdd->SetPoint(i, engine::ControlPoint::FromPosition(_splinePoints[static_cast<std::size_t>(startId + i)]));
+  _routeToAdd->Rebuild();
+}
+
+std::shared_ptr<RoadControlData> RoadManager::CaptureRoadData() const {
+  auto record = std::make_shared<RoadControlData>();
+  record->expendTimes = expandTimes;
+  record->addBallTimes = addBallCount;
+  record->addPinTimes = addPinCount;
+  record->mergeBallTimes = mergeBallCount;
+  record->ballLevelUnlock = BallLevel;
+  for (const BallControl* ball : _ballsOnMap) record->balls.push_back(ball->_model);
+  record->numOfPin = static_cast<int>(_pinsOnMap.size());
+  auto positions = [](const engine::Path* path, std::vector<glm::vec3>& out) {
+    if (path == nullptr) return;
+    for (int i = 0; i < path->GetPointCount(); ++i) out.push_back(path->GetPoint(i).position);
+  };
+  positions(_movePath, record->roadRoutePoints);
+  positions(_refSpline[0], record->roadModelPoints);
+  positions(_refSpline[1], record->roadTubePoints);
+  if (_refSpline[1] != nullptr)
+    for (int i = 0; i < _refSpline[1]->GetPointCount(); ++i) record->roadTubeNormal.push_back(_refSpline[1]->GetPoint(i).normal);
+  return record;
+}
+
+void RoadManager::LoadRoadData(const std::shared_ptr<RoadControlData>& roadData) {
+  if (roadData == nullptr) return;
+  RoadData = roadData;
+  // A hostile file may carry any number; counters below zero mean nothing here.
+  BallLevel = std::clamp(roadData->ballLevelUnlock, 0, kBallLevelCount - 1);
+  expandTimes = std::max(roadData->expendTimes, 0);
+  addBallCount = std::max(roadData->addBallTimes, 0);
+  addPinCount = std::max(roadData->addPinTimes, 0);
+  mergeBallCount = std::max(roadData->mergeBallTimes, 0);
+
+  auto restore = [](engine::Path* path, const std::vector<glm::vec3>& points, const std::vector<glm::vec3>* normals) {
+    if (path == nullptr || points.empty()) return;
+    for (std::size_t k = 0; k < points.size(); ++k) {
+      engine::ControlPoint point = engine::ControlPoint::FromPosition(points[k]);
+      // The file should carry one normal per tube point; a short list keeps the default up.
+      if (normals != nullptr && k < normals->size()) point.normal = (*normals)[k];
+      path->SetPoint(static_cast<int>(k), point);
+    }
+    path->Rebuild();
+  };
+  restore(_movePath, roadData->roadRoutePoints, nullptr);
+  restore(_refSpline[0], roadData->roadModelPoints, nullptr);
+  restore(_refSpline[1], roadData->roadTubePoints, &roadData->roadTubeNormal);
+  // Without this the end-of-road trigger of an expanded road would stay at the set-up
+  // junction and speed the balls up in the middle of a loop.
+  SetRouteTrigger();
+}
+
+int RoadManager::CalcPriceCost(ButtonType bttype) const {
+  switch (bttype) {
+    case ButtonType::ADDBALL:
+      return EconomyData::GetAddBallPrice(IntMath::SaturatingAdd(addBallCount, 1));
+    case ButtonType::ADDPIN:
+      return EconomyData::GetAddPinPrice(IntMath::SaturatingAdd(addPinCount, 1));
+    case ButtonType::ADDROUTE:
+      return EconomyData::GetAddRoutePrice(IntMath::SaturatingAdd(roadModel.Map, 1),
+                                           IntMath::SaturatingAdd(expandTimes, 1));
+    case ButtonType::MERGEBALL:
+      return EconomyData::GetMergeBallPrice(IntMath::SaturatingAdd(mergeBallCount, 1));
+    default:
+      return 0;
+  }
+}
+
+int RoadManager::SumBallIncome() const {
+  int total = 0;
+  for (const BallControl* ball : _ballsOnMap) total = IntMath::SaturatingAdd(total, ball->GetBallModel().Income);
+  return total;
+}
+
+float RoadManager::CalcMapIncome() {
+  BallsIncome = SumBallIncome();
+  const float length = _movePath != nullptr ? _movePath->CalculateLength(0.0, 1.0) : 0.0f;
+  const float speed = _ballsPrefab.empty() ? 0.0f : _ballsPrefab[0].config.speed;
+  return EconomyData::GetMapIncome(length, speed, static_cast<int>(_pinsOnMap.size()), BallsIncome);
+}
+
+int RoadManager::CalcSpecialPrice() const {
+  const int base = EconomyData::GetSpecialBallPrice(SumBallIncome(), static_cast<int>(_pinsOnMap.size()));
+  return EconomyData::SpecialPriceWithMarkup(base);
+}

@@ -1,0 +1,117 @@
+#pragma once
+// The road controller of one map: its paths, balls, queue, pins and counters. The
+// scene holds one per map; only the current map's road object is active, the others
+// keep everything in memory while hidden.
+#include <array>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include <glm/vec3.hpp>
+
+#include "core/BallModel.h"
+#include "core/GameEnums.h"
+#include "core/RoadControlData.h"
+#include "core/RoadModel.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Hook.h"
+#include "engine/scene/Template.h"
+#include "road/BallTemplate.h"
+
+namespace engine {
+class GameObject;
+class Path;
+class Transform;
+}  // namespace engine
+
+class BallCollCheck;
+class BallControl;
+class BallVisualModel;
+class PinControl;
+
+class RoadManager : public engine::Component {
+ public:
+  using BallTemplate = engine::Template<BallControl, BallTemplateConfig>;
+
+  engine::Hook _onCheckButtonEvent;
+  RoadModel roadModel;
+  std::shared_ptr<RoadControlData> RoadData = std::make_shared<RoadControlData>();
+  std::array<engine::Path*, 2> _refSpline{};  // road path, tube path
+  engine::Path* _movePath = nullptr;
+  std::vector<glm::vec3> _splinePoints;
+  engine::Path* _routeToAdd = nullptr;
+  BallControl* startBall = nullptr;
+  std::vector<PinControl*> _pinsOnMap;
+  std::vector<BallTemplate> _ballsPrefab;
+  std::vector<BallControl*> _ballsOnMap;
+  BallCollCheck* _ballQueueCheck = nullptr;
+  std::vector<BallCollCheck*> _ballCollChecks;
+  std::vector<BallControl*> QueueBalls;
+  BallCollCheck* startTrigger = nullptr;
+  engine::GameObject* endTrigger = nullptr;
+  int startId = 0;
+  int expandTimes = 0;
+  float rotateSpeed = 0.0f;
+  engine::Transform* tranfMergeView = nullptr;
+  bool isHeldDown = false;
+  std::vector<BallControl*> _mergeBalls;
+  engine::GameObject* _vfxMerge = nullptr;
+  BallVisualModel* mergeBallModelShow = nullptr;
+  std::shared_ptr<BallModel> _ballModelToMerge = std::make_shared<BallModel>();
+  std::shared_ptr<BallModel> _ballModelToAdd = std::make_shared<BallModel>();
+  ThemeSkin themeSkin = ThemeSkin::DEFAULT;
+  int MaxBall = 0;
+  int MaxPin = 0;
+  int BallLevel = 0;
+  int CurrentTotalBall = 0;
+  int addBallCount = 0;
+  int addPinCount = 0;
+  int mergeBallCount = 0;
+  engine::Transform* transfViewPoint = nullptr;
+  float camViewSize = 0.0f;
+  glm::vec3 camOffset{0.0f};
+  glm::vec3 camRotOffset{0.0f};
+  float DropSpeed = 0.0f;
+  int BallsIncome = 0;
+  std::optional<int> touchID;
+  float preSpeed = 0.0f;
+  bool haveSpace = true;
+  bool haveQueueBalls = false;
+  bool canMerge = false;
+  float mouseStartPos = 0.0f;
+  glm::vec3 camStartRot{0.0f};
+  bool onMerge = false;
+  bool onFollow = false;
+  bool speedOn = false;
+  float roadPointHeightDrop = 0.0f;
+  float tubeHeightDrop = 0.0f;
+
+  engine::Path* MovePath() const { return _movePath; }
+  const std::vector<PinControl*>& PinsOnMap() const { return _pinsOnMap; }
+  const std::vector<BallControl*>& BallsOnMap() const { return _ballsOnMap; }
+  BallCollCheck* BallCollDistanceCheck() const { return _ballQueueCheck; }
+  int ExpndTimes() const { return expandTimes; }
+
+  void OnEnable() override;
+  void OnDisable() override;
+
+  // Puts the road in its playing state; runs before the first frame and at each switch to it.
+  void StartGameInit();
+  // Rebuilds the move path from the road path's points followed by the tube path's.
+  void GetAllPoints();
+  // Fills the route-to-add path with the road's own points from startId (a set-up step).
+  void GetRoutePoints();
+  // A new record of the road as it stands: counters, its balls' own records, pins, paths.
+  std::shared_ptr<RoadControlData> CaptureRoadData() const;
+  // Adopts a saved record: its counters and the shapes of the three paths.
+  void LoadRoadData(const std::shared_ptr<RoadControlData>& roadData);
+
+  int CalcPriceCost(ButtonType bttype) const;
+  float CalcMapIncome();
+  int CalcSpecialPrice() const;
+
+ private:
+  void SetRouteTrigger();
+  void ResetBallAddModel();
+  int SumBallIncome() const;
+};
