@@ -1,5 +1,7 @@
 #include "app/Summary.h"
 
+#include <cmath>
+
 #include <nlohmann/json.hpp>
 
 #include "core/GameManager.h"
@@ -9,7 +11,11 @@
 
 std::string MakeSummary(const GameWorld& world, double seconds, std::int64_t frames) {
   nlohmann::ordered_json line;
-  line["seconds"] = seconds;
+  // Whole seconds print as an integer, the way they were given.
+  if (seconds == std::floor(seconds) && seconds < 9.0e15)
+    line["seconds"] = static_cast<std::int64_t>(seconds);
+  else
+    line["seconds"] = seconds;
   line["frames"] = frames;
   line["money"] = engine::PlayerPrefs::GetInt("Money", 0);
   const GameManager* game = world.gameManager;

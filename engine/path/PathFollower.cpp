@@ -1,5 +1,6 @@
 #include "engine/path/PathFollower.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/scene/GameObject.h"
@@ -16,12 +17,14 @@ void PathFollower::SetDistance(float d) {
 
 double PathFollower::GetPercent() const {
   if (path_ == nullptr) return 0.0;
-  return path_->spline.PercentAtDistance(static_cast<float>(distance_));
+  const double length = static_cast<double>(path_->GetLength());
+  if (length <= 0.0) return 0.0;
+  return std::clamp(distance_ / length, 0.0, 1.0);
 }
 
 void PathFollower::ApplyPose() {
   if (path_ == nullptr || path_->GetPointCount() == 0) return;
-  const PathSample sample = path_->EvaluateAtDistance(static_cast<float>(distance_));
+  const PathSample sample = path_->Evaluate(GetPercent());
   Transform& t = transform();
   t.SetPosition(sample.position);
   t.SetRotation(PoseRotation(sample.forward, sample.up));

@@ -32,8 +32,6 @@ void PathPositioner::ApplyPose() {
   posed_ = true;
 }
 
-void PathPositioner::Start() { ApplyPose(); }
-
 void PathPositioner::LateUpdate() {
   if (path_ == nullptr) return;
   const bool unchanged = posed_ && posedVersion_ == path_->Version() && posedDistance_ == distance &&

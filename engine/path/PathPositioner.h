@@ -26,7 +26,6 @@ class PathPositioner : public Component {
   void SetDistance(float d);
   void ApplyPose();
 
-  void Start() override;
   // Re-poses only when the path was rebuilt or a setting changed since the last pose,
   // so a positioner that stands still costs a few comparisons a frame.
   void LateUpdate() override;

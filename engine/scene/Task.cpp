@@ -6,16 +6,23 @@
 namespace engine {
 
 std::coroutine_handle<> Task::FinalAwaiter::await_suspend(Handle finished) const noexcept {
-  if (std::coroutine_handle<> parent = finished.promise().continuation) return parent;
+  const promise_type& promise = finished.promise();
+  if (promise.resumesParent) return promise.continuation;
   return std::noop_coroutine();
 }
 
-std::coroutine_handle<> TaskAwaiter::await_suspend(Task::Handle parent) const noexcept {
+// The child's first step runs here rather than through symmetric transfer, because a
+// loop over children that end without waiting would otherwise nest one call per child
+// wherever the compiler makes no tail call (debug and sanitiser builds).
+bool TaskAwaiter::await_suspend(Task::Handle parent) const noexcept {
   Task::promise_type& child = child_.handle_.promise();
   child.scheduler = parent.promise().scheduler;
   child.slot = parent.promise().slot;
   child.continuation = parent;
-  return child_.handle_;
+  child_.handle_.resume();
+  if (child_.handle_.done()) return false;
+  child.resumesParent = true;
+  return true;
 }
 
 void TaskAwaiter::await_resume() const {

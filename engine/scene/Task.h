@@ -44,9 +44,8 @@ class Task {
   struct promise_type;
   using Handle = std::coroutine_handle<promise_type>;
 
-  // A finished child hands control straight back to its parent (symmetric transfer, so a
-  // long chain of children never grows the stack); a finished top-level task returns to
-  // the scheduler, which destroys it.
+  // A child that ended after waiting resumes its parent by symmetric transfer; one that
+  // ended without waiting, and a top-level task, return to whoever resumed them.
   struct FinalAwaiter {
     bool await_ready() const noexcept { return false; }
     std::coroutine_handle<> await_suspend(Handle finished) const noexcept;
@@ -66,6 +65,8 @@ class Task {
     TaskScheduler* scheduler = nullptr;
     std::uint32_t slot = 0;
     std::coroutine_handle<> continuation = {};
+    // Set once the parent has really suspended on this child (the child waited).
+    bool resumesParent = false;
     std::exception_ptr exception = nullptr;
   };
 
@@ -109,7 +110,8 @@ class TaskAwaiter {
   explicit TaskAwaiter(Task child) noexcept : child_(std::move(child)) {}
 
   bool await_ready() const noexcept { return !child_.handle_ || child_.handle_.done(); }
-  std::coroutine_handle<> await_suspend(Task::Handle parent) const noexcept;
+  // Runs the child's first step; false (the parent goes on at once) if it ended in it.
+  bool await_suspend(Task::Handle parent) const noexcept;
   // An exception that escaped the child continues in the parent.
   void await_resume() const;
 

@@ -275,7 +275,8 @@ void SafeFileWriter::Run() {
     if (sequence > due->attempted) due->attempted = sequence;
     std::string line;
     if (ok) {
-      if (due->failing) line = "pinspiral: saved " + dueName + " again";
+      if (due->failing)
+        line = remove ? "pinspiral: deleted " + dueName : "pinspiral: saved " + dueName + " again";
       due->failing = false;
       if (due->sequence == sequence) due->pending = false;
     } else {

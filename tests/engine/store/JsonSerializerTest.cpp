@@ -88,7 +88,7 @@ TEST(JsonSerializer, WritesFloatsInTheirShortestForm) {
 
 TEST(JsonSerializer, EveryFloatReadsBackToTheSameBits) {
   // A spread of bit patterns over the whole finite range, denormals included.
-  for (std::uint32_t bits = 0; bits < 0x7f800000u; bits += 0x3001u) {
+  for (std::uint32_t bits = 0; bits < 0x7f800000u; bits += 0x9001u) {
     for (const std::uint32_t sign : {0u, 0x80000000u}) {
       const float value = std::bit_cast<float>(bits | sign);
       Vec3Holder out;

@@ -58,7 +58,9 @@ TEST(ReadWithRecovery, FallsBackOnTheBackupAndNeverDeletesABadCopy) {
     const auto aside = dir.Starting("save.json.corrupt-");
     const auto backupAside = dir.Starting("save.json.bak.corrupt-");
     EXPECT_EQ(aside.size() + backupAside.size(), c.movedAside) << label;
-    if (!aside.empty()) EXPECT_EQ(dir.Get(aside[0]), *c.main) << label;
+    if (!aside.empty()) {
+      EXPECT_EQ(dir.Get(aside[0]), *c.main) << label;
+    }
   }
 }
 

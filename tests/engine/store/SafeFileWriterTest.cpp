@@ -80,17 +80,23 @@ TEST(SafeFileWriter, StopsOnlyAfterTheQueuedTextIsOnDisk) {
 
 TEST(SafeFileWriter, ARemovalQueuedAfterASaveWins) {
   store_test::TempDir dir;
-  engine::SafeFileWriter writer(dir.Path());
-  writer.Write("save.json", "kept");
+  Messages messages;
+  engine::SafeFileWriter writer(dir.Path(), messages.Reporter(), 1h);
+  writer.Write("save.json", "old");
   writer.Flush();
+  writer.Write("save.json", "current");
+  writer.Flush();
+  // A save that cannot be written stays queued until something replaces it.
+  std::filesystem::create_directory(dir.File("save.json.tmp"));
   writer.Write("save.json", "newer");
+  writer.Flush();
   EXPECT_EQ(writer.PendingWrite("save.json"), std::optional<bool>(true));
   writer.Remove("save.json");
-  EXPECT_EQ(writer.PendingWrite("save.json"), std::optional<bool>(false));
   writer.Flush();
   EXPECT_EQ(writer.PendingWrite("save.json"), std::nullopt);
   EXPECT_FALSE(dir.Has("save.json"));
-  EXPECT_EQ(dir.Get("save.json.bak"), "kept");
+  EXPECT_EQ(dir.Get("save.json.bak"), "old");
+  EXPECT_EQ(messages.Lines().back(), "pinspiral: deleted save.json");
 }
 
 TEST(SafeFileWriter, AFailedWriteKeepsTheOldFileReportsOnceAndRetries) {

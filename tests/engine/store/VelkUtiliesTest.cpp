@@ -71,6 +71,7 @@ TEST_F(VelkUtiliesTest, ACorruptSaveLeavesTheRecordAloneAndTheBackupIsUsed) {
 TEST_F(VelkUtiliesTest, DeletingRemovesTheSaveButKeepsItsBackup) {
   PlayerData player;
   VelkUtilies::SaveData(player, "save.json");
+  storage.Writer().Flush();
   VelkUtilies::SaveData(player, "save.json");
   storage.Writer().Flush();
   VelkUtilies::SaveData(player, "save.json");

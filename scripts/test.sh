@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test: the unit and whole-program suites under CTest,
+# and the save-loader fuzzer for a minute. Works on a fresh Debian 12 machine as root.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/install-deps.sh
+jobs=$(nproc)
+
+cmake --preset default
+cmake --build --preset default -j "$jobs"
+
+# The save loader under libFuzzer with the address and undefined-behaviour sanitisers.
+bash scripts/run-fuzz.sh 60
+
+ctest --preset default -j "$jobs"

@@ -1,0 +1,135 @@
+// The pinspiral program itself, run from the test: options, the summary line, refusals.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include <nlohmann/json.hpp>
+
+#include "support/TestSupport.h"
+
+namespace {
+
+using testing_support::RunCommand;
+using testing_support::TempDir;
+using testing_support::WriteFile;
+
+std::string Binary() { return PINSPIRAL_BINARY; }
+
+std::vector<std::string> Keys(const nlohmann::ordered_json& object) {
+  std::vector<std::string> keys;
+  for (const auto& item : object.items()) keys.push_back(item.key());
+  return keys;
+}
+
+TEST(HeadlessRun, PrintsOneSummaryLineAndSaves) {
+  TempDir dir;
+  const auto result = RunCommand(Binary() + " --headless --seconds 2.5 --data-dir " + dir.Str());
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  ASSERT_EQ(std::count(result.out.begin(), result.out.end(), '\n'), 1) << result.out;
+  const auto line = nlohmann::ordered_json::parse(result.out);
+  EXPECT_EQ(Keys(line), (std::vector<std::string>{"seconds", "frames", "money", "current_map", "maps_unlocked", "roads"}));
+  EXPECT_EQ(line["seconds"], 2.5);
+  EXPECT_EQ(line["frames"], 150);
+  EXPECT_EQ(line["money"], 120);
+  EXPECT_EQ(line["current_map"], 0);
+  EXPECT_EQ(line["maps_unlocked"], 1);
+  ASSERT_EQ(line["roads"].size(), 3u);
+  for (int m = 0; m < 3; ++m) {
+    const auto& road = line["roads"][static_cast<std::size_t>(m)];
+    EXPECT_EQ(Keys(road), (std::vector<std::string>{"map", "balls", "queued", "pins", "expand", "ball_level",
+                                                    "add_ball", "add_pin", "merge"}));
+    EXPECT_EQ(road["map"], m);
+  }
+  EXPECT_TRUE(std::filesystem::exists(dir / "playerdata.json"));
+  EXPECT_TRUE(std::filesystem::exists(dir / "prefs.json"));
+}
+
+TEST(HeadlessRun, TheSameRunGivesTheSameLineAndTheSameSaveBytes) {
+  TempDir a;
+  TempDir b;
+  const auto first = RunCommand(Binary() + " --headless --seconds 3 --data-dir " + a.Str());
+  const auto second = RunCommand(Binary() + " --headless --seconds 3 --data-dir " + b.Str());
+  ASSERT_EQ(first.exitCode, 0);
+  EXPECT_EQ(first.out, second.out);
+  EXPECT_EQ(testing_support::ReadFile(a / "playerdata.json"), testing_support::ReadFile(b / "playerdata.json"));
+}
+
+TEST(CommandLine, HelpListsEveryOption) {
+  const auto result = RunCommand(Binary() + " --help");
+  EXPECT_EQ(result.exitCode, 0);
+  for (const char* option : {"--headless", "--seconds", "--data-dir", "--scene", "--help"})
+    EXPECT_NE(result.out.find(option), std::string::npos) << option;
+}
+
+TEST(CommandLine, RefusesWhatItCannotDo) {
+  TempDir dir;
+  struct Case {
+    std::string args;
+    std::string says;
+  };
+  const Case cases[] = {
+      {"", "window"},
+      {"--headless --seconds -1", "--seconds"},
+      {"--headless --seconds abc", "--seconds"},
+      {"--headless --seconds", "--seconds"},
+      {"--headless --frobnicate", "unknown option"},
+  };
+  for (const Case& c : cases) {
+    const auto result = RunCommand(Binary() + " " + c.args + " --data-dir " + dir.Str());
+    EXPECT_EQ(result.exitCode, 2) << c.args;
+    EXPECT_NE(result.err.find(c.says), std::string::npos) << c.args << ": " << result.err;
+  }
+}
+
+TEST(SceneFile, ABadSceneIsRefusedWholeAndNothingIsWritten) {
+  TempDir dir;
+  TempDir data;
+  const std::string defaultScene = testing_support::ReadFile(std::string(PINSPIRAL_SOURCE_DIR) + "/assets/scene.json");
+  auto withSaveName = [&](const std::string& name) {
+    auto scene = nlohmann::ordered_json::parse(defaultScene);
+    scene["saveName"] = name;
+    return scene.dump();
+  };
+  struct Case {
+    std::string name;
+    std::string text;  // empty: the file does not exist
+    std::string says;
+  };
+  auto broken = nlohmann::ordered_json::parse(defaultScene);
+  broken["maps"][1]["roadPoints"] = nlohmann::ordered_json::array();
+  const Case cases[] = {
+      {"missing", "", "cannot open"},
+      {"not json", "{\"maps\": [", "scene"},
+      {"wrong type", R"({"saveName": 5})", "saveName"},
+      {"parent dir", withSaveName("../escape.json"), "saveName"},
+      {"separator", withSaveName("sub/save.json"), "saveName"},
+      {"dot dot", withSaveName(".."), "saveName"},
+      {"short road", broken.dump(), "roadPoints"},
+  };
+  for (const Case& c : cases) {
+    const auto path = dir / (c.name + ".json");
+    if (!c.text.empty()) WriteFile(path, c.text);
+    const auto result =
+        RunCommand(Binary() + " --headless --seconds 1 --data-dir " + data.Str() + " --scene '" + path.string() + "'");
+    EXPECT_EQ(result.exitCode, 2) << c.name;
+    EXPECT_NE(result.err.find(c.says), std::string::npos) << c.name << ": " << result.err;
+    EXPECT_TRUE(result.out.empty()) << c.name;
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(data.Path()));
+  EXPECT_FALSE(std::filesystem::exists(dir.Path().parent_path() / "escape.json"));
+}
+
+TEST(SceneFile, AGoodSceneFileIsUsed) {
+  TempDir dir;
+  TempDir data;
+  auto scene = nlohmann::ordered_json::parse(testing_support::ReadFile(std::string(PINSPIRAL_SOURCE_DIR) + "/assets/scene.json"));
+  scene["saveName"] = "designer.json";
+  WriteFile(dir / "scene.json", scene.dump());
+  const auto result = RunCommand(Binary() + " --headless --seconds 1 --data-dir " + data.Str() + " --scene " +
+                                 (dir / "scene.json").string());
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_TRUE(std::filesystem::exists(data / "designer.json"));
+  EXPECT_FALSE(std::filesystem::exists(data / "playerdata.json"));
+}
+
+}  // namespace

@@ -1,0 +1,114 @@
+// Switching maps: unlock on the first press, switch on the second, clamping, camera and sky.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "core/GameManager.h"
+#include "engine/scene/Camera.h"
+#include "engine/scene/Skybox.h"
+#include "engine/scene/Time.h"
+#include "game/GameFixture.h"
+#include "road/RoadManager.h"
+
+namespace {
+
+using testing_support::ReadFile;
+using testing_support::TempDir;
+
+class ChangeMapTest : public testing::Test {
+ protected:
+  TempDir dir;
+  GameRun run{dir.Str()};
+  GameManager& game = *run.world.gameManager;
+  std::vector<RoadManager*>& roads = run.world.roads;
+
+  int SavedUnlocks() {
+    run.storage->Writer().Flush();
+    return nlohmann::json::parse(ReadFile(dir / "playerdata.json"))["numMapUnlock"].get<int>();
+  }
+  glm::vec4 Sky() const { return run.world.sky->material.GetColor("_Tint"); }
+};
+
+TEST_F(ChangeMapTest, StartsOnMapZeroWithOnlyItsRoadActive) {
+  EXPECT_EQ(game.RoadManager(), roads[0]);
+  EXPECT_EQ(game.currentMapId, 0);
+  EXPECT_TRUE(roads[0]->gameObject().activeSelf());
+  EXPECT_FALSE(roads[1]->gameObject().activeSelf());
+  EXPECT_FALSE(roads[2]->gameObject().activeSelf());
+  EXPECT_EQ(Sky(), game.skyMapColors[0]);
+  EXPECT_EQ(engine::Time::GetTargetFrameRate(), 60);
+}
+
+TEST_F(ChangeMapTest, FirstPressUnlocksSecondPressSwitches) {
+  game.ChangeMap(+1);
+  EXPECT_EQ(game.PlayerSaveData.numMapUnlock, 2);
+  EXPECT_EQ(SavedUnlocks(), 2);
+  EXPECT_EQ(game.currentMapId, 0);
+  EXPECT_TRUE(roads[0]->gameObject().activeSelf());
+  EXPECT_TRUE(game.CheckMapUnlocked());
+
+  roads[1]->expandTimes = 2;  // as if its road had grown earlier
+  engine::Time::SetTimeScale(3.0f);
+  game.ChangeMap(+1);
+  EXPECT_EQ(game.currentMapId, 1);
+  EXPECT_EQ(game.RoadManager(), roads[1]);
+  EXPECT_FALSE(roads[0]->gameObject().activeSelf());
+  EXPECT_TRUE(roads[1]->gameObject().activeSelf());
+  EXPECT_EQ(Sky(), game.skyMapColors[1]);
+  EXPECT_EQ(engine::Time::GetTimeScale(), 1.0f);
+  engine::Camera& camera = *run.world.camera;
+  EXPECT_FLOAT_EQ(camera.orthographicSize, game.camViewSize + 2.0f * roads[1]->camViewSize);
+  const glm::vec3 expected = game.camStartPos + roads[1]->camOffset * 2.0f;
+  EXPECT_NEAR(camera.transform().GetPosition().y, expected.y, 1e-4f);
+  EXPECT_FALSE(game.CheckMapUnlocked());
+  run.Frames(3);
+
+  game.ChangeMap(-1);
+  EXPECT_EQ(game.currentMapId, 0);
+  EXPECT_EQ(Sky(), game.skyMapColors[0]);
+  EXPECT_FLOAT_EQ(camera.orthographicSize, game.camViewSize);
+}
+
+TEST_F(ChangeMapTest, PreviousOnMapZeroIsClampedAndReinitialisesTheRoad) {
+  roads[0]->transfViewPoint->SetEulerAngles({0.0f, 75.0f, 0.0f});
+  game.ChangeMap(-1);
+  EXPECT_EQ(game.currentMapId, 0);
+  EXPECT_EQ(game.PlayerSaveData.numMapUnlock, 1);
+  EXPECT_TRUE(roads[0]->gameObject().activeSelf());
+  EXPECT_NEAR(roads[0]->transfViewPoint->GetEulerAngles().y, 0.0f, 1e-3f);
+  EXPECT_NEAR(roads[0]->camStartRot.y, 0.0f, 1e-3f);
+}
+
+TEST_F(ChangeMapTest, TheCameraResetsTheSameWayWhateverTheViewWasTurnedTo) {
+  game.ChangeMap(+1);
+  const glm::vec3 before = run.world.camera->transform().GetPosition();
+  roads[0]->transfViewPoint->SetEulerAngles({0.0f, 120.0f, 0.0f});
+  game.ChangeMap(+1);
+  game.ChangeMap(-1);
+  const glm::vec3 after = run.world.camera->transform().GetPosition();
+  EXPECT_NEAR(after.x, before.x, 1e-4f);
+  EXPECT_NEAR(after.y, before.y, 1e-4f);
+  EXPECT_NEAR(after.z, before.z, 1e-4f);
+}
+
+TEST_F(ChangeMapTest, ThreeExpansionsWidenTheCameraByThreeSteps) {
+  roads[0]->expandTimes = 3;
+  game.ResetCameraView();
+  EXPECT_FLOAT_EQ(run.world.camera->orthographicSize, game.camViewSize + 3.0f * roads[0]->camViewSize);
+}
+
+TEST_F(ChangeMapTest, SpeedMultipliersCombineIntoTheTimeScale) {
+  game.speedTapMultil = 3.0f;
+  game.followSpeedMultil = 1.5f;
+  EXPECT_FLOAT_EQ(game.CurrentMultil(), 4.5f);
+  EXPECT_FLOAT_EQ(game.SpeedCalculate(), game.defaultSpeedGlobal * 4.5f);
+  EXPECT_EQ(engine::Time::GetTimeScale(), 1.0f);  // not applied until the hook runs
+  game.onBallSpeedChange.Invoke();
+  EXPECT_FLOAT_EQ(engine::Time::GetTimeScale(), 4.5f);
+  game.speedTapMultil = 1.0f;
+  game.ChangeMap(-1);
+  EXPECT_EQ(engine::Time::GetTimeScale(), 1.0f);
+  EXPECT_FLOAT_EQ(game.followSpeedMultil, 1.5f);  // owners reset their own multipliers
+}
+
+}  // namespace

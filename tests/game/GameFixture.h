@@ -1,0 +1,43 @@
+#pragma once
+// The real game scene, built by the game's own set-up in a temporary data directory.
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "engine/scene/Scene.h"
+#include "engine/store/Storage.h"
+#include "game/GameSetup.h"
+#include "game/SceneLoader.h"
+#include "support/TestSupport.h"
+
+class GameRun {
+ public:
+  // Builds the scene and runs its first frame (the game controller's start).
+  explicit GameRun(const std::string& dataDir, std::optional<SceneConfig> config = std::nullopt) {
+    std::string error;
+    if (!config) config = LoadDefaultScene(&error);
+    EXPECT_TRUE(config.has_value()) << error;
+    storage = std::make_unique<engine::Storage>(dataDir);
+    scene = std::make_unique<engine::Scene>(storage.get());
+    bind = std::make_unique<engine::Scene::Bind>(*scene);
+    world = BuildGame(*scene, *config);
+    scene->Tick(1.0 / 60.0);
+  }
+  ~GameRun() {
+    scene->Quit();
+    bind.reset();
+    scene.reset();
+    storage.reset();
+  }
+
+  void Frames(int count) {
+    for (int i = 0; i < count; ++i) scene->Tick(1.0 / 60.0);
+  }
+
+  std::unique_ptr<engine::Storage> storage;
+  std::unique_ptr<engine::Scene> scene;
+  std::unique_ptr<engine::Scene::Bind> bind;
+  GameWorld world;
+};
