@@ -29,7 +29,7 @@ engine::Path& CreatePath(engine::Scene& scene, std::string name, engine::Transfo
   for (std::size_t i = 0; i < points.size(); ++i) {
     engine::ControlPoint point = engine::ControlPoint::FromPosition(points[i]);
     if (normals != nullptr && i < normals->size()) point.normal = (*normals)[i];
-    path.SetPoint(static_cast<int>(i), point);
+    path.SetPoint(i, point);
   }
   path.Rebuild();
   return path;

@@ -34,33 +34,35 @@ void RoadManager::GetAllPoints() {
   _splinePoints.clear();
   for (engine::Path* path : _refSpline) {
     if (path == nullptr) continue;
-    for (int i = 0; i < path->GetPointCount(); ++i) _splinePoints.push_back(path->GetPoint(i).position);
+    for (std::size_t i = 0; i < path->GetPointCount(); ++i) _splinePoints.push_back(path->GetPoint(i).position);
     path->Rebuild();
   }
   if (_movePath == nullptr) return;
   // The move path only ever grows: points past the combined count stay as they were.
   for (std::size_t i = 0; i < _splinePoints.size(); ++i)
-    _movePath->SetPoint(static_cast<int>(i), engine::ControlPoint::FromPosition(_splinePoints[i]));
+    _movePath->SetPoint(i, engine::ControlPoint::FromPosition(_splinePoints[i]));
   _movePath->Rebuild();
 }
 
 void RoadManager::SetRouteTrigger() {
   if (endTrigger == nullptr || _movePath == nullptr || _refSpline[1] == nullptr) return;
-  const int index = _movePath->GetPointCount() - _refSpline[1]->GetPointCount();
-  if (index < 0 || index >= _movePath->GetPointCount()) return;
-  endTrigger->transform().SetPosition(_movePath->GetPoint(index).position);
+  const std::size_t moveCount = _movePath->GetPointCount();
+  const std::size_t tubeCount = _refSpline[1]->GetPointCount();
+  if (tubeCount == 0 || tubeCount > moveCount) return;
+  endTrigger->transform().SetPosition(_movePath->GetPoint(moveCount - tubeCount).position);
 }
 
 void RoadManager::GetRoutePoints() {
   if (_routeToAdd == nullptr || _refSpline[0] == nullptr) return;
-  const int count = _refSpline[0]->GetPointCount() - 1;
-  if (count <= 0 || startId < 0) return;
-  const std::size_t end = static_cast<std::size_t>(startId) + static_cast<std::size_t>(count);
+  const std::size_t roadCount = _refSpline[0]->GetPointCount();
+  if (roadCount < 2 || startId < 0) return;
+  const std::size_t count = roadCount - 1;
+  const std::size_t first = static_cast<std::size_t>(startId);
   // A set-up whose startId runs past the gathered points is a broken scene file.
-  if (end > _splinePoints.size()) return;
-  _routeToAdd->SetPointCount(count);
-  for (int i = 0; i < count; ++i)
-    _routeToAdd->SetPoint(i, engine::ControlPoint::FromPosition(_splinePoints[static_cast<std::size_t>(startId + i)]));
+  if (first + count > _splinePoints.size()) return;
+  _routeToAdd->spline.SetPointCount(count);
+  for (std::size_t i = 0; i < count; ++i)
+    _routeToAdd->SetPoint(i, engine::ControlPoint::FromPosition(_splinePoints[first + i]));
   _routeToAdd->Rebuild();
 }
 
@@ -75,13 +77,14 @@ std::shared_ptr<RoadControlData> RoadManager::CaptureRoadData() const {
   record->numOfPin = static_cast<int>(_pinsOnMap.size());
   auto positions = [](const engine::Path* path, std::vector<glm::vec3>& out) {
     if (path == nullptr) return;
-    for (int i = 0; i < path->GetPointCount(); ++i) out.push_back(path->GetPoint(i).position);
+    for (std::size_t i = 0; i < path->GetPointCount(); ++i) out.push_back(path->GetPoint(i).position);
   };
   positions(_movePath, record->roadRoutePoints);
   positions(_refSpline[0], record->roadModelPoints);
   positions(_refSpline[1], record->roadTubePoints);
   if (_refSpline[1] != nullptr)
-    for (int i = 0; i < _refSpline[1]->GetPointCount(); ++i) record->roadTubeNormal.push_back(_refSpline[1]->GetPoint(i).normal);
+    for (std::size_t i = 0; i < _refSpline[1]->GetPointCount(); ++i)
+      record->roadTubeNormal.push_back(_refSpline[1]->GetPoint(i).normal);
   return record;
 }
 
@@ -101,7 +104,7 @@ void RoadManager::LoadRoadData(const std::shared_ptr<RoadControlData>& roadData)
       engine::ControlPoint point = engine::ControlPoint::FromPosition(points[k]);
       // The file should carry one normal per tube point; a short list keeps the default up.
       if (normals != nullptr && k < normals->size()) point.normal = (*normals)[k];
-      path->SetPoint(static_cast<int>(k), point);
+      path->SetPoint(k, point);
     }
     path->Rebuild();
   };

@@ -5,9 +5,8 @@
 
 namespace engine {
 
-void AssertFailed(const char* condition, const char* message, std::source_location where) {
-  std::fprintf(stderr, "pinspiral: internal error at %s:%u: %s (%s)\n", where.file_name(),
-               static_cast<unsigned>(where.line()), message, condition);
+void AssertFailed(const char* condition, const char* message, const char* file, int line) {
+  std::fprintf(stderr, "pinspiral: internal error at %s:%d: %s (%s)\n", file, line, message, condition);
   std::abort();
 }
 

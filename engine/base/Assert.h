@@ -2,19 +2,19 @@
 // Tiered checks through one handler. PINSPIRAL_ASSERT guards cheap preconditions of
 // the game's own code (a broken promise between two parts of the program, never bad
 // input from outside); PINSPIRAL_VALIDATE guards costly invariants in debug builds.
-#include <source_location>
 
 namespace engine {
 
-[[noreturn]] void AssertFailed(const char* condition, const char* message,
-                               std::source_location where = std::source_location::current());
+[[noreturn]] void AssertFailed(const char* condition, const char* message, const char* file, int line);
 
 }  // namespace engine
 
-#define PINSPIRAL_ASSERT(cond, message)                         \
-  do {                                                          \
-    if (!(cond)) [[unlikely]]                                   \
-      ::engine::AssertFailed(#cond, message);                   \
+// __FILE__ and __LINE__ rather than std::source_location: clang 14 cannot build the
+// latter against this machine's standard library, and the fuzzer needs clang.
+#define PINSPIRAL_ASSERT(cond, message)                                \
+  do {                                                                 \
+    if (!(cond)) [[unlikely]]                                          \
+      ::engine::AssertFailed(#cond, message, __FILE__, __LINE__);      \
   } while (false)
 
 #ifdef NDEBUG

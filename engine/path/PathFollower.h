@@ -11,6 +11,8 @@ namespace engine {
 
 class PathFollower : public Component {
  public:
+  // Off, the follower leaves its object alone (a merge animation may be moving it),
+  // even when the path is rebuilt.
   bool follow = true;
   float followSpeed = 1.0f;
   bool loop = true;

@@ -1,7 +1,7 @@
 #include "engine/store/PrefStore.h"
 
+#include <cstdint>
 #include <cstdio>
-#include <limits>
 
 #include <nlohmann/json.hpp>
 

@@ -24,8 +24,8 @@ TEST(RoadGeometry, MovePathIsTheRoadPointsThenTheTubePoints) {
     const engine::Path& tube = *road->_refSpline[1];
     const engine::Path& move = *road->MovePath();
     ASSERT_EQ(move.GetPointCount(), roadPath.GetPointCount() + tube.GetPointCount());
-    for (int k = 0; k < roadPath.GetPointCount(); ++k) ExpectNear(move.GetPoint(k).position, roadPath.GetPoint(k).position);
-    for (int j = 0; j < tube.GetPointCount(); ++j)
+    for (std::size_t k = 0; k < roadPath.GetPointCount(); ++k) ExpectNear(move.GetPoint(k).position, roadPath.GetPoint(k).position);
+    for (std::size_t j = 0; j < tube.GetPointCount(); ++j)
       ExpectNear(move.GetPoint(roadPath.GetPointCount() + j).position, tube.GetPoint(j).position);
     ExpectNear(road->endTrigger->transform().GetPosition(), tube.GetPoint(0).position);
     EXPECT_EQ(road->endTrigger->tag, "EndRoute");
@@ -36,11 +36,11 @@ TEST(RoadGeometry, RouteToAddIsTheCombinedPointsFromStartId) {
   TempDir dir;
   GameRun run(dir.Str());
   for (RoadManager* road : run.world.roads) {
-    const int n = road->_refSpline[0]->GetPointCount();
+    const std::size_t n = road->_refSpline[0]->GetPointCount();
     const engine::Path& route = *road->_routeToAdd;
     ASSERT_EQ(route.GetPointCount(), n - 1);
-    for (int i = 0; i < n - 1; ++i)
-      ExpectNear(route.GetPoint(i).position, road->MovePath()->GetPoint(road->startId + i).position);
+    for (std::size_t i = 0; i + 1 < n; ++i)
+      ExpectNear(route.GetPoint(i).position, road->MovePath()->GetPoint(static_cast<std::size_t>(road->startId) + i).position);
   }
 }
 
@@ -51,9 +51,9 @@ TEST(RoadGeometry, AnAddedLoopContinuesTheRoadOneLoopLower) {
   GameRun run(dir.Str());
   for (RoadManager* road : run.world.roads) {
     const engine::Path& roadPath = *road->_refSpline[0];
-    const int n = roadPath.GetPointCount();
+    const std::size_t n = roadPath.GetPointCount();
     const float drop = road->roadPointHeightDrop * static_cast<float>(n - 3);
-    for (int i = 0; i < 2; ++i) {
+    for (std::size_t i = 0; i < 2; ++i) {
       glm::vec3 lowered = road->_routeToAdd->GetPoint(i).position;
       lowered.y -= drop;
       ExpectNear(lowered, roadPath.GetPoint(n - 2 + i).position);
@@ -69,8 +69,9 @@ TEST(RoadRestore, AdoptsTheRecordAndPlacesTheEndTriggerOnTheFirstTubePoint) {
   RoadManager& road = *run.world.roads[0];
   auto record = road.CaptureRoadData();
   // A longer road: three more road points, moving the tube along.
-  const int n = static_cast<int>(record->roadModelPoints.size());
-  for (int k = 0; k < 3; ++k) record->roadModelPoints.push_back(record->roadModelPoints[static_cast<std::size_t>(n - 1)] + glm::vec3(0, -1.0f * static_cast<float>(k + 1), 0));
+  const std::size_t n = record->roadModelPoints.size();
+  for (int k = 0; k < 3; ++k)
+    record->roadModelPoints.push_back(record->roadModelPoints[n - 1] + glm::vec3(0, -1.0f * static_cast<float>(k + 1), 0));
   record->roadRoutePoints = record->roadModelPoints;
   record->roadRoutePoints.insert(record->roadRoutePoints.end(), record->roadTubePoints.begin(), record->roadTubePoints.end());
   record->roadTubeNormal.pop_back();  // one normal short: the loader keeps the default up

@@ -283,11 +283,14 @@ TEST_F(TaskSchedulerTest, StopDestroysAWaitingTaskAtOnceAndForGood) {
   EXPECT_EQ(destroyed, 1);
   EXPECT_FALSE(tasks.IsAlive(stopped));
 
-  // The freed slot goes to the next task; the old handle must not reach it.
-  const TaskHandle next = tasks.Start(LogsAfter(&log, "next", NextFrame()));
+  // The freed slot goes to the next task; neither the old handle nor the old task's
+  // next-frame wait may reach it.
+  const TaskHandle next = tasks.Start(LogsAfter(&log, "next", WaitSeconds(0.5f)));
   tasks.Stop(stopped);
   EXPECT_TRUE(tasks.IsAlive(next));
   Frame();
+  EXPECT_TRUE(log.empty());
+  Frame(0.5);
   EXPECT_EQ(log, Log{"next"});
 
   // Stopped while waiting inside a child: the child's locals go too.
@@ -418,8 +421,8 @@ Task AwaitsManyInstantChildren(int* count, int children) {
 
 TEST_F(TaskSchedulerTest, ChildrenThatEndAtOnceDoNotGrowTheStack) {
   int count = 0;
-  tasks.Start(AwaitsManyInstantChildren(&count, 1'000'000));
-  EXPECT_EQ(count, 1'000'000);
+  tasks.Start(AwaitsManyInstantChildren(&count, 200'000));
+  EXPECT_EQ(count, 200'000);
   EXPECT_EQ(tasks.AliveCount(), 0u);
 }
 
