@@ -26,7 +26,7 @@ def helix(radius, k, extra_angle=0.0, extra_drop=0.0, r=None):
 
 
 def vec(p):
-    return {"x": round(p[0], 4), "y": round(p[1], 4), "z": round(p[2], 4)}
+    return {"x": round(p[0], 4) + 0.0, "y": round(p[1], 4) + 0.0, "z": round(p[2], 4) + 0.0}
 
 
 def make_map(skin, radius, max_expends):

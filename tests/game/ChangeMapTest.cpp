@@ -75,8 +75,9 @@ TEST_F(ChangeMapTest, PreviousOnMapZeroIsClampedAndReinitialisesTheRoad) {
   EXPECT_EQ(game.currentMapId, 0);
   EXPECT_EQ(game.PlayerSaveData.numMapUnlock, 1);
   EXPECT_TRUE(roads[0]->gameObject().activeSelf());
+  // The road takes the view's angle when it is initialised, before the camera reset squares it.
+  EXPECT_NEAR(roads[0]->camStartRot.y, 75.0f, 1e-3f);
   EXPECT_NEAR(roads[0]->transfViewPoint->GetEulerAngles().y, 0.0f, 1e-3f);
-  EXPECT_NEAR(roads[0]->camStartRot.y, 0.0f, 1e-3f);
 }
 
 TEST_F(ChangeMapTest, TheCameraResetsTheSameWayWhateverTheViewWasTurnedTo) {

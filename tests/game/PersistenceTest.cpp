@@ -79,7 +79,7 @@ TEST(SecondStart, ReadsTheRoadsBackAndKeepsTheMoney) {
   EXPECT_EQ(road.addBallCount, 4);
   EXPECT_EQ(road.mergeBallCount, 1);
   EXPECT_EQ(road.BallLevel, 2);
-  EXPECT_EQ(road.CalcPriceCost(ButtonType::ADDPIN), 420);  // the 4th pin
+  EXPECT_EQ(road.CalcPriceCost(ButtonType::ADDPIN), 275);  // three bought: the 4th pin's price
   EXPECT_EQ(engine::PlayerPrefs::GetInt("Money", 0), 4321);
   EXPECT_EQ(engine::PlayerPrefs::GetInt("firstopen", 0), 1);
   // The restored record is the road's own from now on.

@@ -327,7 +327,13 @@ TEST_F(TaskSchedulerTest, ATaskStoppedEarlierInTheSameFrameDoesNotResume) {
 Task StartsTasks(TaskScheduler* tasks, Log* log, int count) {
   co_await NextFrame();
   log->push_back("spawner before");
-  for (int i = 0; i < count; ++i) tasks->Start(Steps(log, "c" + std::to_string(i) + "/", 1));
+  for (int i = 0; i < count; ++i) {
+    // Built in steps: GCC 12 warns falsely about `"c" + std::to_string(i)` here.
+    std::string name = std::to_string(i);
+    name.insert(name.begin(), 'c');
+    name += '/';
+    tasks->Start(Steps(log, name, 1));
+  }
   log->push_back("spawner after");
 }
 

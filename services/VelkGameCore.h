@@ -1,0 +1,35 @@
+#pragma once
+// The studio's shared text and geometry helpers: the short money text every money
+// label shows behind its "$", the offer countdowns' minutes-and-seconds text, a
+// null-safe label setter and a distance. Pure functions, no state.
+#include <string>
+#include <string_view>
+
+#include <glm/vec3.hpp>
+
+namespace VelkCore {
+
+class VelkGameCore {
+ public:
+  VelkGameCore() = delete;
+
+  // `num` in K, M or B (band chosen by magnitude before rounding, so 999,999 is "1000K"),
+  // rounded to `digit` decimals with ties to even on the float value, trailing zeros
+  // dropped: 1234 -> "1.23K", 1500 with 0 decimals -> "2K". Amounts below 1,000 in
+  // magnitude and INT32_MIN are written in full. Throws std::invalid_argument unless
+  // `digit` is 0 to 6.
+  static std::string ConvertLongNumToMoneyText(int num, int digit);
+
+  // "MM : SS" of the whole seconds in `timer`, truncated toward zero; minutes are not
+  // wrapped into hours (3725 -> "62 : 05").
+  static std::string TimerCountShow(float timer);
+
+  template <class Label>
+  static void SetTMGUI(Label* tmgui, std::string_view text) {
+    if (tmgui) tmgui->SetText(std::string(text));
+  }
+
+  static float VelkDeistance(glm::vec3 a, glm::vec3 b);
+};
+
+}  // namespace VelkCore

@@ -1,0 +1,185 @@
+#include "services/VelkGameCore.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <limits>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using VelkCore::VelkGameCore;
+
+constexpr int kMax = std::numeric_limits<int>::max();
+constexpr int kMin = std::numeric_limits<int>::min();
+
+struct MoneyCase {
+  int amount;
+  const char* withTwo;
+  const char* withZero;
+};
+constexpr MoneyCase kMoney[] = {
+    {0, "0", "0"},
+    {999, "999", "999"},
+    {1000, "1K", "1K"},
+    {1234, "1.23K", "1K"},
+    {1235, "1.24K", "1K"},
+    {1245, "1.24K", "1K"},
+    {1500, "1.5K", "2K"},
+    {2500, "2.5K", "2K"},
+    {12345, "12.34K", "12K"},
+    {123456, "123.46K", "123K"},
+    {999994, "999.99K", "1000K"},
+    {999995, "1000K", "1000K"},
+    {999999, "1000K", "1000K"},
+    {1000000, "1M", "1M"},
+    {1234567, "1.23M", "1M"},
+    {8000000, "8M", "8M"},
+    {16777217, "16.78M", "17M"},
+    {200000000, "200M", "200M"},
+    {999999999, "1000M", "1000M"},
+    {1000000000, "1B", "1B"},
+    {kMax, "2.15B", "2B"},
+    {-1500, "-1.5K", "-2K"},
+    {-999, "-999", "-999"},
+    {kMin, "-2147483648", "-2147483648"},
+};
+
+TEST(MoneyText, MatchesWorkedValues) {
+  for (const auto& c : kMoney) {
+    EXPECT_EQ(VelkGameCore::ConvertLongNumToMoneyText(c.amount, 2), c.withTwo) << c.amount;
+    EXPECT_EQ(VelkGameCore::ConvertLongNumToMoneyText(c.amount, 0), c.withZero) << c.amount;
+  }
+}
+
+TEST(MoneyText, RejectsDecimalsOutsideZeroToSix) {
+  for (int digit : {-1, 7, kMin, kMax})
+    EXPECT_THROW(VelkGameCore::ConvertLongNumToMoneyText(1234, digit), std::invalid_argument) << digit;
+  EXPECT_EQ(VelkGameCore::ConvertLongNumToMoneyText(1234, 6), "1.234K");
+  EXPECT_EQ(VelkGameCore::ConvertLongNumToMoneyText(1234567, 6), "1.234567M");
+}
+
+// An independent writing of the money text: float steps taken in double and rounded to
+// float after each one, ties found on the exact double, the result printed in fixed
+// notation with as many decimals as seven significant digits leave, then trimmed.
+double F(double x) { return static_cast<double>(static_cast<float>(x)); }
+
+std::string ReferenceMoneyText(int num, int digit) {
+  const std::int64_t magnitude = std::llabs(static_cast<long long>(num));
+  if (magnitude < 1000 || num == kMin) return std::to_string(num);
+  double divisor = 1e9;
+  const char* unit = "B";
+  if (magnitude < 1000000) {
+    divisor = 1e3;
+    unit = "K";
+  } else if (magnitude < 1000000000) {
+    divisor = 1e6;
+    unit = "M";
+  }
+  const double value = F(F(num) / divisor);
+  const double scale = std::pow(10.0, digit);
+  const double s = F(value * scale);
+  double whole = 0.0;
+  if (s - std::floor(s) == 0.5)
+    whole = std::nearbyint(s);
+  else if (s >= 0.0)
+    whole = std::floor(F(s + 0.5));
+  else
+    whole = std::ceil(F(s - 0.5));
+  const double r = F(whole / scale);
+  const double size = std::fabs(r);
+  const int integerDigits = size < 10.0 ? 1 : size < 100.0 ? 2 : size < 1000.0 ? 3 : 4;
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%.*f", 7 - integerDigits, r);
+  std::string text = buffer;
+  while (text.back() == '0') text.pop_back();
+  if (text.back() == '.') text.pop_back();
+  return text + unit;
+}
+
+TEST(MoneyText, MatchesAReferenceOverBandEdgesPowersAndRandomAmounts) {
+  std::vector<int> amounts;
+  const std::int64_t edges[] = {0, 999, 1000, 999999, 1000000, 999999999, 1000000000, kMax, 16777216};
+  for (std::int64_t edge : edges)
+    for (std::int64_t d = -2; d <= 2; ++d) {
+      const std::int64_t a = edge + d;
+      if (a <= kMax) amounts.push_back(static_cast<int>(a));
+      if (-a >= kMin) amounts.push_back(static_cast<int>(-a));
+    }
+  amounts.push_back(kMin);
+  amounts.push_back(kMin + 1);
+  for (int p = 1; p <= 1000000000; p *= 10) {
+    amounts.push_back(p);
+    amounts.push_back(-p);
+  }
+  std::mt19937 random(0x5EEDu);
+  for (int i = 0; i < 300000; ++i) {
+    const auto bits = static_cast<std::int32_t>(random());
+    // Half the draws spread evenly over 32 bits (mostly billions), half over the decades.
+    if (i % 2 == 0) {
+      amounts.push_back(bits);
+    } else {
+      const std::int64_t limit = static_cast<std::int64_t>(std::pow(10.0, 3 + static_cast<int>(random() % 7u)));
+      const std::int64_t a = static_cast<std::int64_t>(random()) % limit;
+      amounts.push_back(static_cast<int>(bits < 0 ? -a : a));
+    }
+  }
+  for (int amount : amounts)
+    for (int digit = 0; digit <= 6; ++digit)
+      ASSERT_EQ(VelkGameCore::ConvertLongNumToMoneyText(amount, digit), ReferenceMoneyText(amount, digit))
+          << amount << " with " << digit << " digits";
+}
+
+TEST(MoneyText, NeverWritesAnExponentOrAComma) {
+  for (int digit = 0; digit <= 6; ++digit)
+    for (int amount : {kMax, kMin, 999999, 1000, -1000, 1000000007, 10000001, -987654321}) {
+      const std::string text = VelkGameCore::ConvertLongNumToMoneyText(amount, digit);
+      EXPECT_EQ(text.find_first_of("eE,"), std::string::npos) << text;
+    }
+}
+
+TEST(Countdown, ShowsMinutesAndSeconds) {
+  struct Case {
+    float timer;
+    const char* text;
+  };
+  const Case cases[] = {
+      {0.0f, "00 : 00"},      {9.9f, "00 : 09"},    {75.2f, "01 : 15"},
+      {599.9f, "09 : 59"},    {600.0f, "10 : 00"},  {3725.0f, "62 : 05"},
+      {-0.5f, "00 : 00"},     {-0.99f, "00 : 00"},  {60.0f, "01 : 00"},
+      {2147483520.0f, "35791392 : 00"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(VelkGameCore::TimerCountShow(c.timer), c.text) << c.timer;
+}
+
+TEST(Countdown, OutOfRangeTimersTakeTheGameConversion) {
+  // +inf and NaN convert to INT32_MIN like any out-of-range float; nothing overflows.
+  const std::string fromMin = "0-35791394 : 0-8";
+  EXPECT_EQ(VelkGameCore::TimerCountShow(std::numeric_limits<float>::infinity()), fromMin);
+  EXPECT_EQ(VelkGameCore::TimerCountShow(std::numeric_limits<float>::quiet_NaN()), fromMin);
+}
+
+struct FakeLabel {
+  std::string text = "old";
+  void SetText(std::string value) { text = std::move(value); }
+};
+
+TEST(SetTMGUI, SetsAPresentLabelAndIgnoresAnAbsentOne) {
+  FakeLabel label;
+  VelkGameCore::SetTMGUI(&label, "$1.5K");
+  EXPECT_EQ(label.text, "$1.5K");
+  VelkGameCore::SetTMGUI<FakeLabel>(nullptr, "ignored");
+}
+
+TEST(VelkDeistance, IsTheEuclideanDistance) {
+  EXPECT_EQ(VelkGameCore::VelkDeistance({1.0f, 2.0f, 3.0f}, {4.0f, 6.0f, 15.0f}), 13.0f);
+  EXPECT_EQ(VelkGameCore::VelkDeistance({-1.0f, 0.0f, 0.0f}, {-1.0f, 0.0f, 0.0f}), 0.0f);
+}
+
+}  // namespace
