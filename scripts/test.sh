@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: the unit and whole-program suites under CTest,
-# and the save-loader fuzzer for a minute. Works on a fresh Debian 12 machine as root.
+# Builds everything and runs every test: the unit and whole-program suites under CTest
+# (plain and under the sanitisers), and the save-loader fuzzer for a minute. Works on a fresh Debian 12 machine as root.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -9,6 +9,11 @@ jobs=$(nproc)
 
 cmake --preset default
 cmake --build --preset default -j "$jobs"
+
+# Every suite once more under the address and undefined-behaviour sanitisers.
+cmake --preset asan
+cmake --build --preset asan -j "$jobs"
+ctest --preset asan -j "$jobs"
 
 # The save loader under libFuzzer with the address and undefined-behaviour sanitisers.
 bash scripts/run-fuzz.sh 60

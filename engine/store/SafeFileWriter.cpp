@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/store/DataDirectory.h"
+#include "engine/store/SafeFileReader.h"
 
 namespace engine {
 namespace {
@@ -71,22 +72,12 @@ bool WriteDurable(const std::string& path, std::string_view text, const std::str
 
 bool CopyDurable(const std::string& from, const std::string& to, const std::string& shownName,
                  std::string* error) {
-  const int fd = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return Fail(error, "cannot read the old file to keep it", errno);
   std::string content;
-  char buffer[65536];
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof(buffer));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      const int savedErrno = errno;
-      ::close(fd);
-      return Fail(error, "cannot read the old file to keep it", savedErrno);
-    }
-    if (n == 0) break;
-    content.append(buffer, static_cast<std::size_t>(n));
+  std::string reason;
+  if (!ReadWholeFile(from, content, &reason)) {
+    if (error) *error = "cannot keep the old file: " + reason;
+    return false;
   }
-  ::close(fd);
   return WriteDurable(to, content, shownName, error);
 }
 

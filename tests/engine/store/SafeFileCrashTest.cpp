@@ -1,0 +1,72 @@
+// A process killed at any moment while it saves leaves a file that the next start reads.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <random>
+#include <string>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/store/SafeFileWriter.h"
+#include "engine/store/StoreTestSupport.h"
+
+namespace {
+
+// Large enough that a write takes a while, so the kills land in the middle of them.
+std::string SaveText(int generation) {
+  nlohmann::json save;
+  save["generation"] = generation;
+  save["padding"] = std::string(static_cast<std::size_t>(200000 + generation % 7 * 1000), 'x');
+  return save.dump();
+}
+
+[[noreturn]] void SaveForever(const std::string& folder) {
+  engine::SafeFileWriter writer(folder, [](const std::string&) {});
+  for (int generation = 1;; ++generation) {
+    writer.Write("playerdata.json", SaveText(generation));
+    std::this_thread::sleep_for(std::chrono::microseconds(300));
+  }
+}
+
+int ReadGeneration(const std::string& text) {
+  const auto save = nlohmann::json::parse(text, nullptr, false);
+  if (save.is_discarded() || !save.contains("generation")) return -1;
+  return save["generation"].get<int>();
+}
+
+TEST(SafeFileCrash, EveryKillLeavesAReadableSaveAndItsBackup) {
+  store_test::TempDir dir;
+  std::mt19937 random(1234);
+  std::uniform_int_distribution<int> delayMs(2, 40);
+  int lastSeen = 0;
+  int kills = 0;
+  for (int round = 0; round < 25; ++round) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) SaveForever(dir.Path());
+    std::this_thread::sleep_for(std::chrono::milliseconds(delayMs(random)));
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ++kills;
+    if (!dir.Has("playerdata.json")) {
+      EXPECT_EQ(lastSeen, 0) << "the save vanished after round " << round;
+      continue;
+    }
+    const int generation = ReadGeneration(dir.Get("playerdata.json"));
+    EXPECT_GT(generation, 0) << "a torn save after round " << round;
+    if (dir.Has("playerdata.json.bak")) {
+      EXPECT_GT(ReadGeneration(dir.Get("playerdata.json.bak")), 0);
+    }
+    lastSeen = generation;
+  }
+  EXPECT_EQ(kills, 25);
+  EXPECT_GT(lastSeen, 0) << "no save ever completed";
+}
+
+}  // namespace
