@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the unit and whole-program suites under CTest
-# (plain and under the sanitisers), and the save-loader fuzzer for a minute. Works on a fresh Debian 12 machine as root.
+# (plain and under the sanitisers), and the save-loader fuzzer for a minute.
+# Works on a fresh Debian 12 machine as root.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

@@ -1,11 +1,13 @@
 #pragma once
 // The studio's shared text and geometry helpers: the short money text every money
 // label shows behind its "$", the offer countdowns' minutes-and-seconds text, a
-// null-safe label setter and a distance. Pure functions, no state.
+// null-safe label setter, a distance and the viewport position of a world point. Pure functions, no state.
 #include <string>
 #include <string_view>
 
 #include <glm/vec3.hpp>
+
+#include "engine/scene/Camera.h"
 
 namespace VelkCore {
 
@@ -30,6 +32,14 @@ class VelkGameCore {
   }
 
   static float VelkDeistance(glm::vec3 a, glm::vec3 b);
+
+  // Viewport position (0..1 from the lower left of the view, z = 0) of worldPos as seen
+  // by the camera the canvas draws with; the canvas must have one (`worldCamera`).
+  template <class Canvas>
+  static glm::vec3 ConvertViewPosToCavansPos(glm::vec3 worldPos, const Canvas& canvas) {
+    const glm::vec3 viewport = canvas.worldCamera->WorldToViewportPoint(worldPos);
+    return {viewport.x, viewport.y, 0.0f};
+  }
 };
 
 }  // namespace VelkCore

@@ -1,5 +1,9 @@
 #include "services/VelkGameCore.h"
 
+#include "engine/scene/Camera.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -114,9 +118,9 @@ TEST(MoneyText, MatchesAReferenceOverBandEdgesPowersAndRandomAmounts) {
     }
   amounts.push_back(kMin);
   amounts.push_back(kMin + 1);
-  for (int p = 1; p <= 1000000000; p *= 10) {
-    amounts.push_back(p);
-    amounts.push_back(-p);
+  for (std::int64_t p = 1; p <= 1000000000; p *= 10) {
+    amounts.push_back(static_cast<int>(p));
+    amounts.push_back(static_cast<int>(-p));
   }
   std::mt19937 random(0x5EEDu);
   for (int i = 0; i < 300000; ++i) {
@@ -180,6 +184,35 @@ TEST(SetTMGUI, SetsAPresentLabelAndIgnoresAnAbsentOne) {
 TEST(VelkDeistance, IsTheEuclideanDistance) {
   EXPECT_EQ(VelkGameCore::VelkDeistance({1.0f, 2.0f, 3.0f}, {4.0f, 6.0f, 15.0f}), 13.0f);
   EXPECT_EQ(VelkGameCore::VelkDeistance({-1.0f, 0.0f, 0.0f}, {-1.0f, 0.0f, 0.0f}), 0.0f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ViewportPosition, MapsTheViewOfTheCanvasCameraOntoZeroToOne) {
+  engine::Scene scene;
+  engine::GameObject& object = scene.CreateObject("Camera");
+  engine::Camera& camera = object.AddComponent<engine::Camera>();
+  camera.orthographicSize = 5.0f;  // 10 units high; 540 x 960 makes it 5.625 wide
+  struct Canvas {
+    engine::Camera* worldCamera = nullptr;
+  } canvas{&camera};
+  struct Case {
+    glm::vec3 world;
+    glm::vec2 viewport;
+  };
+  const Case cases[] = {
+      {{0.0f, 0.0f, 10.0f}, {0.5f, 0.5f}},
+      {{0.0f, 5.0f, 10.0f}, {0.5f, 1.0f}},
+      {{2.8125f, -5.0f, 3.0f}, {1.0f, 0.0f}},  // +x is the right of the screen
+  };
+  for (const Case& c : cases) {
+    const glm::vec3 p = VelkCore::VelkGameCore::ConvertViewPosToCavansPos(c.world, canvas);
+    EXPECT_NEAR(p.x, c.viewport.x, 1e-5f);
+    EXPECT_NEAR(p.y, c.viewport.y, 1e-5f);
+    EXPECT_EQ(p.z, 0.0f);
+  }
 }
 
 }  // namespace
