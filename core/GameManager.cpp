@@ -117,7 +117,8 @@ void GameManager::InitialiseProgress() {
 }
 
 void GameManager::LoadPlayerData() {
-  if (!VelkUtilies::CheckExitsData(saveName)) {
+  // A save whose main copy is gone but whose backup survived is still the player's.
+  if (!VelkUtilies::CheckExitsData(saveName) && !VelkUtilies::CheckExitsData(saveName + ".bak")) {
     InitialiseProgress();
     return;
   }

@@ -155,6 +155,20 @@ TEST(LoadPlayerData, ABrokenSaveIsMovedAsideAndTheBackupIsUsed) {
   EXPECT_EQ(asideCount, 1);
 }
 
+TEST(LoadPlayerData, AMissingSaveWithABackupComesBackFromTheBackup) {
+  TempDir dir;
+  { GameRun first(dir.Str()); }
+  auto save = ReadSave(dir);
+  save["roadsUnlock"][0]["addBallTimes"] = 6;
+  std::filesystem::remove(dir / "playerdata.json");
+  WriteFile(dir / "playerdata.json.bak", save.dump());
+  WritePrefs(dir, R"({"Money":555,"savedata":1,"firstopen":1})");
+  GameRun run(dir.Str());
+  EXPECT_EQ(run.world.roads[0]->addBallCount, 6);
+  EXPECT_EQ(engine::PlayerPrefs::GetInt("Money", 0), 555);
+  EXPECT_TRUE(std::filesystem::exists(dir / "playerdata.json"));
+}
+
 TEST(LoadPlayerData, WithNoReadableCopyTheRoadsStartAfreshButTheMoneyStays) {
   TempDir dir;
   WriteFile(dir / "playerdata.json", std::string("\x00\xff garbage", 10));
