@@ -3,6 +3,10 @@
 //
 // Writing: one JSON object per record, members in declaration order, compact text.
 // Floats are written in the shortest form that reads back to the same 32-bit value.
+// ToJsonText appends straight into one string, since it runs on the game thread at each
+// save; ToJson builds the same document as a tree. Both give the same bytes: the text
+// writer copies the tree's dump() exactly, down to how it spells floats and escapes
+// strings. Invalid UTF-8 in a string never throws: each bad sequence becomes U+FFFD.
 //
 // Reading: a member present in the text overwrites its field, anything else stays as it
 // was, unknown members are ignored. A present member of the wrong type, an int that is not
@@ -12,6 +16,7 @@
 // live game objects): reading builds fresh ones.
 #include <cmath>
 #include <concepts>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -69,6 +74,26 @@ bool ReadInt32(const nlohmann::json& in, std::int32_t& out, std::string* error,
                const std::string& where);
 bool ReadFloat(const nlohmann::json& in, float& out, std::string* error, const std::string& where);
 
+// Appends `text` as a JSON string, quotes included, escaped the way nlohmann's dump()
+// escapes it with UTF-8 passed through and bad bytes replaced.
+void AppendString(std::string_view text, std::string& out);
+
+// Room WriteFloat needs: the longest shortest float text is "-1.17549435e-38" plus ".0".
+inline constexpr int kFloatTextMax = 32;
+
+// Writes the shortest text that reads back to `value` ("0.1", "4.0", "1e-45"); `out`
+// must have kFloatTextMax chars of room. A tree dump of the same float may carry more
+// digits (Grisu2 is not always shortest) but denotes the same number.
+char* WriteFloat(float value, char* out);
+void AppendFloat(float value, std::string& out);
+void AppendVec3(const glm::vec3& value, std::string& out);
+
+void AppendInt32(std::int32_t value, std::string& out);
+
+// What to reserve for the next text: the last one's size on this thread, plus room to grow.
+std::size_t TextSizeHint();
+void RememberTextSize(std::size_t size);
+
 template <class T>
 void Write(const T& value, nlohmann::ordered_json& out);
 
@@ -120,6 +145,75 @@ void Write(const T& value, nlohmann::ordered_json& out) {
       WriteRecord(Pointee{}, out);
   } else if constexpr (Record<T>) {
     WriteRecord(value, out);
+  } else {
+    static_assert(sizeof(T) == 0, "type not supported by the JSON field serialiser");
+  }
+}
+
+template <class T, std::size_t... I>
+constexpr bool NamesAreUnique(std::index_sequence<I...>) {
+  constexpr const char* names[] = {std::get<I>(T::kJsonFields).name..., nullptr};
+  for (std::size_t a = 0; a < sizeof...(I); ++a)
+    for (std::size_t b = a + 1; b < sizeof...(I); ++b)
+      if (std::string_view(names[a]) == std::string_view(names[b])) return false;
+  return true;
+}
+
+template <class T>
+void Append(const T& value, std::string& out);
+
+template <class T>
+void AppendRecord(const T& record, std::string& out) {
+  // Two members under one name would leave one of them out of every save.
+  static_assert(NamesAreUnique<T>(
+                    std::make_index_sequence<std::tuple_size_v<decltype(T::kJsonFields)>>()),
+                "two members of a record share a JSON name");
+  out.push_back('{');
+  std::apply(
+      [&](const auto&... field) {
+        [[maybe_unused]] bool first = true;
+        ((first ? void(first = false) : out.push_back(','), AppendString(field.name, out),
+          out.push_back(':'), Append(record.*(field.member), out)),
+         ...);
+      },
+      T::kJsonFields);
+  out.push_back('}');
+}
+
+template <class T>
+void Append(const T& value, std::string& out) {
+  if constexpr (std::is_same_v<T, bool>) {
+    out.append(value ? "true" : "false");
+  } else if constexpr (std::is_same_v<T, float>) {
+    AppendFloat(value, out);
+  } else if constexpr (std::is_same_v<T, std::int32_t>) {
+    AppendInt32(value, out);
+  } else if constexpr (std::is_same_v<T, std::string>) {
+    AppendString(value, out);
+  } else if constexpr (std::is_enum_v<T>) {
+    static_assert(sizeof(T) <= sizeof(std::int32_t), "enums are stored as int32");
+    AppendInt32(static_cast<std::int32_t>(value), out);
+  } else if constexpr (std::is_same_v<T, glm::vec3>) {
+    AppendVec3(value, out);
+  } else if constexpr (IsVector<T>::value) {
+    out.push_back('[');
+    bool first = true;
+    for (const auto& element : value) {
+      if (!first) out.push_back(',');
+      first = false;
+      Append(element, out);
+    }
+    out.push_back(']');
+  } else if constexpr (IsSharedPtr<T>::value) {
+    using Pointee = typename T::element_type;
+    static_assert(Record<Pointee>, "shared_ptr members must point at records");
+    // A record that was never made is saved as a fresh one, so the file keeps its shape.
+    if (value)
+      AppendRecord(*value, out);
+    else
+      AppendRecord(Pointee{}, out);
+  } else if constexpr (Record<T>) {
+    AppendRecord(value, out);
   } else {
     static_assert(sizeof(T) == 0, "type not supported by the JSON field serialiser");
   }
@@ -215,6 +309,8 @@ std::string DumpCompact(const nlohmann::ordered_json& value);
 
 }  // namespace json_detail
 
+// The document as a tree, for callers that want to look into it; ToJsonText does not
+// build one.
 template <class T>
 nlohmann::ordered_json ToJson(const T& value) {
   nlohmann::ordered_json out;
@@ -224,7 +320,11 @@ nlohmann::ordered_json ToJson(const T& value) {
 
 template <class T>
 std::string ToJsonText(const T& value) {
-  return json_detail::DumpCompact(ToJson(value));
+  std::string out;
+  out.reserve(json_detail::TextSizeHint());
+  json_detail::Append(value, out);
+  json_detail::RememberTextSize(out.size());
+  return out;
 }
 
 // All-or-nothing: `value` is only changed when the whole of `json` was good.

@@ -1,10 +1,13 @@
 #include "engine/store/JsonSerializer.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <random>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -203,6 +206,194 @@ TEST(JsonSerializer, RefusesDeepNestingWithoutParsingIt) {
   const std::string bracketsInText = R"({"dateOpen":"\")" + std::string(500, '[') + "\"}";
   ASSERT_TRUE(engine::FromJsonText(bracketsInText, player, &error)) << error;
   EXPECT_EQ(player.dateOpen.size(), 501u);
+}
+
+// ToJsonText writes straight into a string. The tree ToJson builds, dumped the way saves
+// were once dumped, denotes the same document: same members, strings and numbers.
+template <class T>
+std::string TreeText(const T& value) {
+  return engine::json_detail::DumpCompact(engine::ToJson(value));
+}
+
+template <class T>
+void ExpectSameDocument(const T& value, const std::string& what) {
+  const std::string text = engine::ToJsonText(value);
+  const auto fromText = nlohmann::ordered_json::parse(text);
+  const auto fromTree = nlohmann::ordered_json::parse(TreeText(value));
+  EXPECT_TRUE(fromText == fromTree) << what << "\n text: " << text.substr(0, 300);
+}
+
+std::string TextFloatText(float value) {
+  char text[engine::json_detail::kFloatTextMax];
+  return std::string(text, engine::json_detail::WriteFloat(value, text));
+}
+
+struct AwkwardNames {
+  std::int32_t quoted = 1;
+  std::int32_t accented = -2;
+  std::string text;
+  static constexpr auto kJsonFields = std::tuple{
+      engine::JsonField{"say \"hi\"\\\n", &AwkwardNames::quoted},
+      engine::JsonField{"na\xc3\xafve \x01", &AwkwardNames::accented},
+      engine::JsonField{"text", &AwkwardNames::text},
+  };
+};
+
+// Strings from pieces that each take a different path through the escaper: plain runs,
+// the short escapes, other control characters, DEL, UTF-8 of every length and broken
+// UTF-8 (stray continuations, overlong forms, surrogates, cut-off sequences).
+std::string RandomAwkwardString(std::mt19937& random) {
+  static const char* const kPieces[] = {
+      "plain", " ", "\"", "\\", "/", "\b", "\f", "\n", "\r", "\t", "\x01", "\x1f", "\x7f",
+      "\xc3\xa9", "\xe2\x82\xac", "\xf0\x9f\x8e\xb1", "\xef\xbf\xbd", "\xff", "\x80", "\xbf",
+      "\xc0\x80", "\xc1\xbf", "\xe0\x80\x80", "\xed\xa0\x80", "\xf4\x90\x80\x80", "\xf5",
+      "\xe2\x82", "\xf0\x9f\x8e", "\xc3"};
+  std::string text;
+  const int pieces = std::uniform_int_distribution<int>(0, 12)(random);
+  for (int i = 0; i < pieces; ++i) {
+    if (random() % 4 == 0) {
+      text.push_back(static_cast<char>(random()));  // any byte at all, NUL included
+    } else {
+      text.append(kPieces[random() % std::size(kPieces)]);
+    }
+  }
+  return text;
+}
+
+// Floats of every kind: any bit pattern (NaN and infinity included), short decimals like
+// the game's coordinates, whole numbers, and the edges.
+float RandomAwkwardFloat(std::mt19937& random) {
+  constexpr float kEdges[] = {0.0f, -0.0f, 1.0f, -1.0f, 0.1f, 1.0000637f, 3.4028235e38f,
+                              -3.4028235e38f, 1.17549435e-38f, 1e-45f, -1e-45f, 16777216.0f,
+                              16777217.0f, 123456790528.0f, 1e-5f, 1e15f, 1e16f,
+                              std::numeric_limits<float>::infinity(),
+                              -std::numeric_limits<float>::infinity(),
+                              std::numeric_limits<float>::quiet_NaN()};
+  switch (random() % 4) {
+    case 0: return std::bit_cast<float>(static_cast<std::uint32_t>(random()));
+    case 1: {
+      const auto whole = static_cast<float>(static_cast<std::int32_t>(random() % 2000001) - 1000000);
+      return whole / std::pow(10.0f, static_cast<float>(random() % 9));
+    }
+    case 2: return static_cast<float>(static_cast<std::int32_t>(random()));
+    default: return kEdges[random() % std::size(kEdges)];
+  }
+}
+
+PlayerData RandomSave(std::mt19937& random) {
+  const auto count = [&](int most) { return static_cast<int>(random() % static_cast<unsigned>(most + 1)); };
+  const auto anyInt = [&] { return static_cast<std::int32_t>(random()); };
+  const auto point = [&] {
+    return glm::vec3(RandomAwkwardFloat(random), RandomAwkwardFloat(random), RandomAwkwardFloat(random));
+  };
+  PlayerData player;
+  player.soundOn = random() % 2 == 0;
+  player.soundVol = RandomAwkwardFloat(random);
+  player.numMapUnlock = anyInt();
+  player.retentionDay = anyInt();
+  player.dateOpen = RandomAwkwardString(random);
+  for (int r = count(5); r > 0; --r) {
+    if (random() % 8 == 0) {
+      player.roadsUnlock.push_back(nullptr);
+      continue;
+    }
+    auto road = std::make_shared<RoadControlData>();
+    road->expendTimes = anyInt();
+    road->numOfPin = anyInt();
+    for (int b = count(40); b > 0; --b) {
+      if (random() % 8 == 0) {
+        road->balls.push_back(nullptr);
+        continue;
+      }
+      auto ball = std::make_shared<BallModel>();
+      ball->BType = static_cast<BallModelType>(anyInt());  // written as it is, in range or not
+      ball->Income = anyInt();
+      road->balls.push_back(ball);
+    }
+    for (auto* points : {&road->roadModelPoints, &road->roadTubePoints, &road->roadTubeNormal,
+                         &road->roadRoutePoints})
+      for (int p = count(150); p > 0; --p) points->push_back(point());
+    player.roadsUnlock.push_back(road);
+  }
+  return player;
+}
+
+TEST(JsonSerializer, TextDenotesTheSameDocumentAsTheTreeForTheTestRecords) {
+  RoadControlData nullBall;
+  nullBall.balls = {nullptr};
+  Vec3Holder holder;
+  holder.v = {-0.0f, 1e-45f, std::numeric_limits<float>::quiet_NaN()};
+  holder.f = 1.0000637f;
+  AwkwardNames names;
+  names.text = "tab\there \xe2\x82\xac \xff";
+  ExpectSameDocument(OneRoadOneBall(), "one road");
+  ExpectSameDocument(PlayerData{}, "empty player");
+  ExpectSameDocument(nullBall, "null ball");
+  ExpectSameDocument(holder, "holder");
+  ExpectSameDocument(names, "awkward names");
+}
+
+TEST(JsonSerializer, TextDenotesTheSameDocumentAsTheTreeForRandomSaves) {
+  std::mt19937 random(20240314u);
+  for (int save = 0; save < 40; ++save) ExpectSameDocument(RandomSave(random), "save " + std::to_string(save));
+}
+
+TEST(JsonSerializer, StringsAreEscapedAsTheTreeDumpEscapesThem) {
+  std::mt19937 random(7u);
+  for (int i = 0; i < 20000; ++i) {
+    const std::string value = RandomAwkwardString(random);
+    std::string text;
+    engine::json_detail::AppendString(value, text);
+    ASSERT_EQ(text, engine::json_detail::DumpCompact(nlohmann::ordered_json(value))) << i;
+  }
+}
+
+TEST(JsonSerializer, ReplacesInvalidUtf8InsteadOfThrowing) {
+  struct Case {
+    const char* value;
+    const char* text;
+  };
+  // U+FFFD is EF BF BD. A byte that breaks a sequence is read again as a start of its own.
+  const Case cases[] = {
+      {"a\xff" "b", "\"a\xef\xbf\xbd" "b\""},
+      {"\xe2\x82" "A", "\"\xef\xbf\xbd" "A\""},
+      {"\xc0\x80", "\"\xef\xbf\xbd\xef\xbf\xbd\""},
+      {"ends in \xf0\x9f\x8e", "\"ends in \xef\xbf\xbd\""},
+      {"\xed\xa0\x80", "\"\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\""},
+  };
+  for (const auto& c : cases) {
+    PlayerData player;
+    player.dateOpen = c.value;
+    std::string text;
+    ASSERT_NO_THROW(text = engine::ToJsonText(player)) << c.value;
+    EXPECT_NE(text.find(std::string("\"dateOpen\":") + c.text), std::string::npos) << text;
+    EXPECT_EQ(text, TreeText(player));  // no floats differ here: the bytes agree
+  }
+}
+
+TEST(JsonSerializer, FloatsAreWrittenInTheShortestTextThatReadsBack) {
+  struct Case {
+    float value;
+    const char* text;
+  };
+  const Case cases[] = {
+      {0.0f, "0.0"},           {-0.0f, "-0.0"},
+      {4.0f, "4.0"},           {0.1f, "0.1"},
+      {1.0000637f, "1.0000637"}, {-3.4641f, "-3.4641"},
+      {1e-45f, "1e-45"},       {3.4028235e38f, "3.4028235e+38"},
+      {16777216.0f, "16777216.0"},
+      {std::numeric_limits<float>::quiet_NaN(), "0.0"},
+      {-std::numeric_limits<float>::infinity(), "0.0"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(TextFloatText(c.value), c.text) << c.value;
+  // Across the range, every float reads back to itself, bit for bit.
+  for (std::uint32_t bits = 0; bits < 0x7f800000u; bits += 0x4001u) {
+    for (const std::uint32_t sign : {0u, 0x80000000u}) {
+      const float value = std::bit_cast<float>(bits | sign);
+      const std::string text = TextFloatText(value);
+      ASSERT_EQ(std::bit_cast<std::uint32_t>(std::strtof(text.c_str(), nullptr)), bits | sign) << text;
+    }
+  }
 }
 
 }  // namespace
