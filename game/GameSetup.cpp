@@ -41,14 +41,9 @@ RoadManager& BuildRoad(engine::Scene& scene, const SceneConfig& config, int mapI
   RoadManager& road = object.AddComponent<RoadManager>();
   engine::Transform& root = object.transform();
 
-  road.roadModel.themeSkin = map.themeSkin;
+  road.roadModel = map.roadModel;
   road.roadModel.Map = mapIndex;
-  road.roadModel.MaxExpends = map.MaxExpends;
-  road.roadModel.MaxPinPerRoute = map.MaxPinPerRoute;
-  road.roadModel.MaxBallPerRoute = map.MaxBallPerRoute;
-  road.roadModel.pinDistance = map.pinDistance;
-  road.roadModel.pinStartDis = map.pinStartDis;
-  road.themeSkin = map.themeSkin;
+  road.themeSkin = map.roadModel.themeSkin;
   road.startId = map.startId;
   road.rotateSpeed = map.rotateSpeed;
   road.camViewSize = map.camViewSize;

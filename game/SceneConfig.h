@@ -8,6 +8,7 @@
 #include <glm/vec3.hpp>
 
 #include "core/GameEnums.h"
+#include "core/RoadModel.h"
 #include "engine/store/JsonField.h"
 #include "road/BallTemplate.h"
 
@@ -39,12 +40,7 @@ struct CameraConfig {
 
 // One map's road: its limits, the shapes of its paths, its queue and its camera steps.
 struct MapConfig {
-  ThemeSkin themeSkin = ThemeSkin::DEFAULT;
-  int MaxExpends = 5;
-  int MaxPinPerRoute = 6;
-  int MaxBallPerRoute = 10;
-  float pinDistance = 2.5f;
-  float pinStartDis = 2.0f;
+  RoadModel roadModel;
   std::vector<glm::vec3> roadPoints;
   std::vector<glm::vec3> tubePoints;
   std::vector<glm::vec3> tubeNormals;     // one per tube point; empty means straight up
@@ -63,12 +59,7 @@ struct MapConfig {
   float tubeHeightDrop = -3.0f;
 
   static constexpr auto kJsonFields = std::tuple{
-      engine::JsonField{"themeSkin", &MapConfig::themeSkin},
-      engine::JsonField{"MaxExpends", &MapConfig::MaxExpends},
-      engine::JsonField{"MaxPinPerRoute", &MapConfig::MaxPinPerRoute},
-      engine::JsonField{"MaxBallPerRoute", &MapConfig::MaxBallPerRoute},
-      engine::JsonField{"pinDistance", &MapConfig::pinDistance},
-      engine::JsonField{"pinStartDis", &MapConfig::pinStartDis},
+      engine::JsonField{"roadModel", &MapConfig::roadModel},
       engine::JsonField{"roadPoints", &MapConfig::roadPoints},
       engine::JsonField{"tubePoints", &MapConfig::tubePoints},
       engine::JsonField{"tubeNormals", &MapConfig::tubeNormals},

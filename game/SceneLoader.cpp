@@ -43,10 +43,12 @@ bool ValidateMap(const MapConfig& map, std::size_t index, std::string* error) {
     return Fail(error, where + "routeToAdd needs at least 3 points");
   }
   // The route prices cover nine loops.
-  if (map.MaxExpends < 0 || map.MaxExpends > 9) return Fail(error, where + "MaxExpends must be 0 to 9");
-  if (map.MaxPinPerRoute < 1 || map.MaxBallPerRoute < 1)
+  const RoadModel& model = map.roadModel;
+  if (model.MaxExpends < 0 || model.MaxExpends > 9) return Fail(error, where + "MaxExpends must be 0 to 9");
+  if (model.MaxPinPerRoute < 1 || model.MaxBallPerRoute < 1)
     return Fail(error, where + "MaxPinPerRoute and MaxBallPerRoute must be at least 1");
-  if (!(map.pinDistance > 0.0f) || !(map.pinStartDis >= 0.0f) || !std::isfinite(map.pinDistance))
+  if (!(model.pinDistance > 0.0f) || !(model.pinStartDis >= 0.0f) || !std::isfinite(model.pinDistance) ||
+      !std::isfinite(model.pinStartDis))
     return Fail(error, where + "pinDistance must be above 0 and pinStartDis at least 0");
   const float scalars[] = {map.rotateSpeed, map.camViewSize, map.DropSpeed, map.roadPointHeightDrop, map.tubeHeightDrop};
   for (float v : scalars)

@@ -48,12 +48,8 @@ def make_map(skin, radius, max_expends):
     ]
     start = road[0]
     return {
-        "themeSkin": skin,
-        "MaxExpends": max_expends,
-        "MaxPinPerRoute": 6,
-        "MaxBallPerRoute": 10,
-        "pinDistance": 2.5,
-        "pinStartDis": 2.0,
+        "roadModel": {"themeSkin": skin, "MaxExpends": max_expends, "MaxPinPerRoute": 6,
+                      "MaxBallPerRoute": 10, "pinDistance": 2.5, "pinStartDis": 2.0},
         "roadPoints": [vec(p) for p in road],
         "tubePoints": [vec(p) for p in tube],
         "tubeNormals": [vec([0.0, 1.0, 0.0]) for _ in tube],
