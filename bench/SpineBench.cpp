@@ -2,8 +2,11 @@
 // cost of turning the player record into the save file's text.
 #include <benchmark/benchmark.h>
 
+#include <atomic>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <new>
 
 #include "core/GameManager.h"
 #include "engine/scene/Scene.h"
@@ -12,6 +15,22 @@
 #include "game/GameSetup.h"
 #include "game/SceneLoader.h"
 #include "road/RoadManager.h"
+
+// Every heap allocation of this program is counted, so a benchmark can report how many
+// one frame makes (a steady frame should make none).
+namespace {
+std::atomic<std::uint64_t> allocations{0};
+}  // namespace
+
+// GCC pairs the inlined replacement below with its own new and warns of a mismatch.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) {
+  allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -39,7 +58,9 @@ struct BenchGame {
 void BM_SpineFrame(benchmark::State& state) {
   BenchGame game;
   const engine::Scene::Bind bound(*game.scene);
+  const std::uint64_t before = allocations.load();
   for (auto _ : state) game.scene->Tick(1.0 / 60.0);
+  state.counters["allocs/frame"] = static_cast<double>(allocations.load() - before) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_SpineFrame);
 
