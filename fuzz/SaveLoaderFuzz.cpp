@@ -1,23 +1,47 @@
 // Feeds arbitrary bytes to the save loader. Whatever it accepts must write back to a text
-// that reads again and writes the very same bytes; anything else is a finding.
+// that reads again and writes the very same bytes, and must restore into the game's
+// roads without a fault; anything else is a finding.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 
+#include "core/GameManager.h"
 #include "core/PlayerData.h"
+#include "engine/path/Path.h"
+#include "engine/scene/Scene.h"
 #include "engine/store/JsonSerializer.h"
+#include "engine/store/Storage.h"
+#include "game/GameSetup.h"
+#include "game/SceneLoader.h"
+#include "road/RoadManager.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string_view text(reinterpret_cast<const char*>(data), size);
-  PlayerData player;
-  std::string error;
-  if (!engine::FromJsonText(text, player, &error)) return 0;
+namespace {
 
+// The real scene, built once: restoring a road only replaces its record and points.
+struct FuzzGame {
+  std::unique_ptr<engine::Storage> storage;
+  std::unique_ptr<engine::Scene> scene;
+  GameWorld world;
+
+  FuzzGame() {
+    const auto dir = std::filesystem::temp_directory_path() / "pinspiral-fuzz-data";
+    storage = std::make_unique<engine::Storage>(dir.string());
+    scene = std::make_unique<engine::Scene>(storage.get());
+    std::string error;
+    world = BuildGame(*scene, *LoadDefaultScene(&error));
+    scene->Tick(1.0 / 60.0);
+  }
+};
+
+void CheckRoundTrip(const PlayerData& player) {
   const std::string written = engine::ToJsonText(player);
   PlayerData again;
+  std::string error;
   if (!engine::FromJsonText(written, again, &error)) {
     std::fprintf(stderr, "accepted save wrote text it refuses: %s\n%s\n", error.c_str(), written.c_str());
     std::abort();
@@ -27,5 +51,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::fprintf(stderr, "save did not round-trip:\n%s\n%s\n", written.c_str(), rewritten.c_str());
     std::abort();
   }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static FuzzGame game;
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  PlayerData player;
+  std::string error;
+  if (!engine::FromJsonText(text, player, &error)) return 0;
+  CheckRoundTrip(player);
+
+  // Restore what the file holds into the roads, as a start-up load does, and use them.
+  const engine::Scene::Bind bound(*game.scene);
+  for (std::size_t i = 0; i < player.roadsUnlock.size() && i < game.world.roads.size(); ++i) {
+    RoadManager& road = *game.world.roads[i];
+    road.LoadRoadData(player.roadsUnlock[i]);
+    road.StartGameInit();
+    for (ButtonType type : {ButtonType::ADDBALL, ButtonType::ADDPIN, ButtonType::ADDROUTE, ButtonType::MERGEBALL})
+      (void)road.CalcPriceCost(type);
+    (void)road.CalcMapIncome();
+    (void)road.MovePath()->Evaluate(0.5);
+  }
+  game.world.gameManager->PlayerSaveData.numMapUnlock = player.numMapUnlock;
+  game.world.gameManager->ResetCameraView();
+  game.scene->Tick(1.0 / 60.0);
   return 0;
 }
