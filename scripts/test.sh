@@ -11,7 +11,8 @@ jobs=$(nproc)
 cmake --preset default
 cmake --build --preset default -j "$jobs"
 
-# Every suite once more under the address and undefined-behaviour sanitisers.
+# Every suite once more under the address and undefined-behaviour sanitisers; this
+# build also turns warnings into errors, so the code stays warning-free.
 cmake --preset asan
 cmake --build --preset asan -j "$jobs"
 ctest --preset asan -j "$jobs"
