@@ -66,6 +66,7 @@ void Scene::Register(Component& component, unsigned callbacks) {
   allComponents_.push_back(&component);
   awakeQueue_.push_back(&component);
   startQueue_.push_back(&component);
+  startsPending_ = true;
   auto add = [&component](CallbackList& list) {
     list.items.push_back(&component);
     list.dirty = true;
@@ -88,6 +89,7 @@ void Scene::FlushAwake() {
 }
 
 void Scene::OnActivated(GameObject& object) {
+  startsPending_ = true;
   for (const auto& component : object.GetComponents())
     if (component->awoken_) component->OnEnable();
 }
@@ -109,7 +111,8 @@ void Scene::SortList(CallbackList& list) {
 }
 
 void Scene::RunStarts() {
-  if (startQueue_.empty()) return;
+  if (!startsPending_ || startQueue_.empty()) return;
+  startsPending_ = false;
   // Only components that are active now start; the rest wait for a later frame.
   startScratch_.clear();
   auto waiting = std::stable_partition(startQueue_.begin(), startQueue_.end(),

@@ -101,6 +101,8 @@ class Scene {
   std::vector<SceneSystem*> systems_;
   double physicsAccumulator_ = 0.0;
   std::uint64_t nextCreationId_ = 1;
+  // Set when a component may have become ready to start, so idle frames skip the scan.
+  bool startsPending_ = false;
   bool quitting_ = false;
 };
 
