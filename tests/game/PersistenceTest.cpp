@@ -26,6 +26,16 @@ nlohmann::ordered_json ReadSave(const TempDir& dir) {
   return nlohmann::ordered_json::parse(ReadFile(dir / "playerdata.json"));
 }
 
+// The save a first start leaves behind, to be edited for the next start.
+nlohmann::ordered_json FirstStartSave(const TempDir& dir) {
+  { GameRun first(dir.Str()); }
+  return ReadSave(dir);
+}
+
+void WriteSave(const TempDir& dir, const nlohmann::ordered_json& save) {
+  WriteFile(dir / "playerdata.json", save.dump());
+}
+
 // Prefs as the next run will see them.
 void WritePrefs(const TempDir& dir, const std::string& json) { WriteFile(dir / "prefs.json", json); }
 
@@ -62,14 +72,13 @@ TEST(FirstStart, CreatesTheSaveWithOneRoadAndTheStartingPreferences) {
 
 TEST(SecondStart, ReadsTheRoadsBackAndKeepsTheMoney) {
   TempDir dir;
-  { GameRun first(dir.Str()); }
-  auto save = ReadSave(dir);
+  auto save = FirstStartSave(dir);
   save["roadsUnlock"][0]["expendTimes"] = 2;
   save["roadsUnlock"][0]["addPinTimes"] = 3;
   save["roadsUnlock"][0]["addBallTimes"] = 4;
   save["roadsUnlock"][0]["mergeBallTimes"] = 1;
   save["roadsUnlock"][0]["ballLevelUnlock"] = 2;
-  WriteFile(dir / "playerdata.json", save.dump());
+  WriteSave(dir, save);
   WritePrefs(dir, R"({"Money":4321,"firstopen":1,"savedata":1})");
 
   GameRun second(dir.Str());
@@ -88,8 +97,7 @@ TEST(SecondStart, ReadsTheRoadsBackAndKeepsTheMoney) {
 
 TEST(SavePlayerData, RewritesTheUnlockedRoadsAndKeepsLaterRecords) {
   TempDir dir;
-  { GameRun first(dir.Str()); }
-  auto save = ReadSave(dir);
+  auto save = FirstStartSave(dir);
   auto record = save["roadsUnlock"][0];
   save["numMapUnlock"] = 2;
   save["roadsUnlock"] = nlohmann::ordered_json::array();
@@ -97,7 +105,7 @@ TEST(SavePlayerData, RewritesTheUnlockedRoadsAndKeepsLaterRecords) {
     record["addBallTimes"] = 10 + i;
     save["roadsUnlock"].push_back(record);
   }
-  WriteFile(dir / "playerdata.json", save.dump());
+  WriteSave(dir, save);
 
   GameRun run(dir.Str());
   GameManager& game = *run.world.gameManager;
@@ -117,11 +125,10 @@ TEST(SavePlayerData, RewritesTheUnlockedRoadsAndKeepsLaterRecords) {
 
 TEST(LoadPlayerData, AFileWhileSavedataIsZeroInitialisesAgain) {
   TempDir dir;
-  { GameRun first(dir.Str()); }
-  auto save = ReadSave(dir);
+  auto save = FirstStartSave(dir);
   save["numMapUnlock"] = 3;
   save["roadsUnlock"][0]["addPinTimes"] = 7;
-  WriteFile(dir / "playerdata.json", save.dump());
+  WriteSave(dir, save);
   WritePrefs(dir, R"({"Money":999,"savedata":0})");
 
   GameRun run(dir.Str());
@@ -133,8 +140,7 @@ TEST(LoadPlayerData, AFileWhileSavedataIsZeroInitialisesAgain) {
 
 TEST(LoadPlayerData, ABrokenSaveIsMovedAsideAndTheBackupIsUsed) {
   TempDir dir;
-  { GameRun first(dir.Str()); }
-  auto save = ReadSave(dir);
+  auto save = FirstStartSave(dir);
   save["roadsUnlock"][0]["addPinTimes"] = 5;
   WriteFile(dir / "playerdata.json.bak", save.dump());
   WriteFile(dir / "playerdata.json", "{\"soundOn\":tru");
@@ -157,8 +163,7 @@ TEST(LoadPlayerData, ABrokenSaveIsMovedAsideAndTheBackupIsUsed) {
 
 TEST(LoadPlayerData, AMissingSaveWithABackupComesBackFromTheBackup) {
   TempDir dir;
-  { GameRun first(dir.Str()); }
-  auto save = ReadSave(dir);
+  auto save = FirstStartSave(dir);
   save["roadsUnlock"][0]["addBallTimes"] = 6;
   std::filesystem::remove(dir / "playerdata.json");
   WriteFile(dir / "playerdata.json.bak", save.dump());
@@ -191,12 +196,11 @@ TEST(LoadPlayerData, WithNoReadableCopyTheRoadsStartAfreshButTheMoneyStays) {
 
 TEST(LoadPlayerData, HostileCountsAreKeptInsideTheScene) {
   TempDir dir;
-  { GameRun first(dir.Str()); }
-  auto save = ReadSave(dir);
+  auto save = FirstStartSave(dir);
   save["numMapUnlock"] = 1000;
   save["roadsUnlock"][0]["addBallTimes"] = 2147483647;
   save["roadsUnlock"][0]["expendTimes"] = -4;
-  WriteFile(dir / "playerdata.json", save.dump());
+  WriteSave(dir, save);
   GameRun run(dir.Str());
   EXPECT_EQ(run.world.gameManager->PlayerSaveData.numMapUnlock, 3);
   EXPECT_EQ(run.world.roads[0]->expandTimes, 0);
