@@ -9,18 +9,6 @@
 
 namespace engine::json_detail {
 
-double ShortestFloatAsDouble(float value) {
-  if (!std::isfinite(value)) {
-    // JSON has no infinity or NaN; the game never stores one, so save a harmless zero
-    // rather than text that no reader accepts.
-    return 0.0;
-  }
-  char buffer[64] = {};
-  const auto written = std::to_chars(buffer, buffer + sizeof(buffer) - 1, value);
-  *written.ptr = '\0';
-  return std::strtod(buffer, nullptr);
-}
-
 namespace {
 
 // Bjoern Hoehrmann's UTF-8 decoder, the table nlohmann's serialiser steps through: the
@@ -124,7 +112,8 @@ void AppendString(std::string_view text, std::string& out) {
 
 char* WriteFloat(float value, char* out) {
   if (!std::isfinite(value)) {
-    // JSON has no infinity or NaN; the game never stores one (see ShortestFloatAsDouble).
+    // JSON has no infinity or NaN and the game never stores one: a harmless zero rather
+    // than text that no reader accepts.
     std::memcpy(out, "0.0", 3);
     return out + 3;
   }

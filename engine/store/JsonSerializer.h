@@ -4,9 +4,8 @@
 // Writing: one JSON object per record, members in declaration order, compact text.
 // Floats are written in the shortest form that reads back to the same 32-bit value.
 // ToJsonText appends straight into one string, since it runs on the game thread at each
-// save; ToJson builds the same document as a tree. Both give the same bytes: the text
-// writer copies the tree's dump() exactly, down to how it spells floats and escapes
-// strings. Invalid UTF-8 in a string never throws: each bad sequence becomes U+FFFD.
+// save. Strings are escaped as nlohmann's dump() escapes them; invalid UTF-8 never throws:
+// each bad sequence becomes U+FFFD.
 //
 // Reading: a member present in the text overwrites its field, anything else stays as it
 // was, unknown members are ignored. A present member of the wrong type, an int that is not
@@ -58,10 +57,6 @@ concept HasEnumLimits = std::is_enum_v<E> && requires(E e) {
   { JsonEnumLimits(e) } -> std::convertible_to<std::pair<int, int>>;
 };
 
-// The shortest decimal text that reads back to `value` as a float, held as the double
-// that text denotes: the JSON writer then prints that double in its own shortest form.
-double ShortestFloatAsDouble(float value);
-
 // Deepest bracket nesting of `text`, brackets inside strings not counted. Stops counting
 // (returns early) once `limit` is exceeded.
 int JsonNestingDepth(std::string_view text, int limit);
@@ -95,60 +90,7 @@ std::size_t TextSizeHint();
 void RememberTextSize(std::size_t size);
 
 template <class T>
-void Write(const T& value, nlohmann::ordered_json& out);
-
-template <class T>
 bool Read(const nlohmann::json& in, T& value, std::string* error, const std::string& where);
-
-template <class T>
-void WriteRecord(const T& record, nlohmann::ordered_json& out) {
-  out = nlohmann::ordered_json::object();
-  std::apply(
-      [&](const auto&... field) {
-        ((Write(record.*(field.member), out[field.name])), ...);
-      },
-      T::kJsonFields);
-}
-
-template <class T>
-void Write(const T& value, nlohmann::ordered_json& out) {
-  if constexpr (std::is_same_v<T, bool>) {
-    out = value;
-  } else if constexpr (std::is_same_v<T, float>) {
-    out = ShortestFloatAsDouble(value);
-  } else if constexpr (std::is_same_v<T, std::int32_t>) {
-    out = value;
-  } else if constexpr (std::is_same_v<T, std::string>) {
-    out = value;
-  } else if constexpr (std::is_enum_v<T>) {
-    static_assert(sizeof(T) <= sizeof(std::int32_t), "enums are stored as int32");
-    out = static_cast<std::int32_t>(value);
-  } else if constexpr (std::is_same_v<T, glm::vec3>) {
-    out = nlohmann::ordered_json::object();
-    Write(value.x, out["x"]);
-    Write(value.y, out["y"]);
-    Write(value.z, out["z"]);
-  } else if constexpr (IsVector<T>::value) {
-    out = nlohmann::ordered_json::array();
-    for (const auto& element : value) {
-      nlohmann::ordered_json item;
-      Write(element, item);
-      out.push_back(std::move(item));
-    }
-  } else if constexpr (IsSharedPtr<T>::value) {
-    using Pointee = typename T::element_type;
-    static_assert(Record<Pointee>, "shared_ptr members must point at records");
-    // A record that was never made is saved as a fresh one, so the file keeps its shape.
-    if (value)
-      WriteRecord(*value, out);
-    else
-      WriteRecord(Pointee{}, out);
-  } else if constexpr (Record<T>) {
-    WriteRecord(value, out);
-  } else {
-    static_assert(sizeof(T) == 0, "type not supported by the JSON field serialiser");
-  }
-}
 
 template <class T, std::size_t... I>
 constexpr bool NamesAreUnique(std::index_sequence<I...>) {
@@ -308,15 +250,6 @@ bool ParseJsonText(std::string_view text, nlohmann::json& out, std::string* erro
 std::string DumpCompact(const nlohmann::ordered_json& value);
 
 }  // namespace json_detail
-
-// The document as a tree, for callers that want to look into it; ToJsonText does not
-// build one.
-template <class T>
-nlohmann::ordered_json ToJson(const T& value) {
-  nlohmann::ordered_json out;
-  json_detail::Write(value, out);
-  return out;
-}
 
 template <class T>
 std::string ToJsonText(const T& value) {

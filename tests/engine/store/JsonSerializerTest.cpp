@@ -1,5 +1,7 @@
 #include "engine/store/JsonSerializer.h"
 
+#include "engine/store/JsonTreeReference.h"
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
