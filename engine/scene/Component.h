@@ -8,6 +8,7 @@
 
 namespace engine {
 
+class Collider;
 class GameObject;
 class Scene;
 class Transform;
@@ -47,6 +48,9 @@ class Component {
   virtual void OnDestroy() {}
   virtual void OnApplicationQuit() {}
   virtual void OnApplicationPause(bool /*paused*/) {}
+  // The physics step found this object's collider newly touching other, where one of
+  // the two is a trigger. Runs on every component of both objects.
+  virtual void OnTriggerEnter(Collider& /*other*/) {}
 
  private:
   friend class GameObject;

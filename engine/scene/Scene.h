@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "engine/scene/GameObject.h"
@@ -56,6 +58,14 @@ class Scene {
   Storage* GetStorage() const { return storage_; }
   void AddSystem(SceneSystem* system) { systems_.push_back(system); }
 
+  // Services are the scene's shared engine parts (physics, tweens, input, audio), one
+  // per type, owned by the scene and destroyed after every object. A service that is
+  // also a SceneSystem joins the frame's system slots in the order services are added.
+  template <class T, class... Args>
+  T& AddService(Args&&... args);
+  template <class T>
+  T* GetService() const;
+
   Camera* mainCamera = nullptr;
   int screenWidth = 540;
   int screenHeight = 960;
@@ -87,7 +97,19 @@ class Scene {
   void RunList(CallbackList& list, void (Component::*callback)());
   static void SortList(CallbackList& list);
 
+  template <class T>
+  static const void* ServiceKey() {
+    static const char key = 0;
+    return &key;
+  }
+  struct ServiceSlot {
+    const void* key = nullptr;
+    std::shared_ptr<void> service;
+  };
+
   Storage* storage_ = nullptr;
+  // Declared first so it is destroyed last, after the objects that use the services.
+  std::vector<ServiceSlot> services_;
   TimeState time_;
   TaskScheduler tasks_;
   std::vector<std::unique_ptr<GameObject>> objects_;
@@ -105,5 +127,21 @@ class Scene {
   bool startsPending_ = false;
   bool quitting_ = false;
 };
+
+template <class T, class... Args>
+T& Scene::AddService(Args&&... args) {
+  auto service = std::make_shared<T>(std::forward<Args>(args)...);
+  T& added = *service;
+  services_.push_back(ServiceSlot{ServiceKey<T>(), std::move(service)});
+  if constexpr (std::is_base_of_v<SceneSystem, T>) AddSystem(&added);
+  return added;
+}
+
+template <class T>
+T* Scene::GetService() const {
+  for (const ServiceSlot& slot : services_)
+    if (slot.key == ServiceKey<T>()) return static_cast<T*>(slot.service.get());
+  return nullptr;
+}
 
 }  // namespace engine

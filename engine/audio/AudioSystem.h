@@ -1,0 +1,47 @@
+#pragma once
+// The scene's sound service: the clip library, the back-end, and the listener's state.
+// Sources and the listener find it with AudioSystem::Of(scene); with no system in the
+// scene they do nothing.
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "engine/audio/AudioBackend.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/scene/Scene.h"
+
+namespace engine {
+
+class AudioSystem {
+ public:
+  // Without a back-end the system makes a NullAudioBackend of its own.
+  explicit AudioSystem(std::unique_ptr<AudioBackend> backend = nullptr);
+
+  static AudioSystem* Of(const Scene& scene) { return scene.GetService<AudioSystem>(); }
+
+  AudioBackend& Backend() { return *backend_; }
+  // The back-end as the null one, or null when another is in use.
+  NullAudioBackend* Recorder() { return dynamic_cast<NullAudioBackend*>(backend_.get()); }
+
+  // Clips live as long as the system; the pointers stay valid.
+  const AudioClip& AddClip(AudioClip clip);
+  const std::vector<std::unique_ptr<AudioClip>>& Clips() const { return clips_; }
+  const AudioClip* FindClip(std::string_view name) const;
+
+  int NewSourceId() { return nextSourceId_++; }
+
+  // The listener's state (AudioListener writes it).
+  void SetListenerEnabled(bool enabled);
+  void SetVolume(float volume);
+  bool ListenerEnabled() const { return listenerEnabled_; }
+  float Volume() const { return volume_; }
+
+ private:
+  std::unique_ptr<AudioBackend> backend_;
+  std::vector<std::unique_ptr<AudioClip>> clips_;
+  int nextSourceId_ = 0;
+  bool listenerEnabled_ = true;
+  float volume_ = 1.0f;
+};
+
+}  // namespace engine

@@ -1,0 +1,19 @@
+#pragma once
+// Something a canvas draws inside its RectTransform: a colour with alpha, and whether
+// touches on it count as touching the UI.
+#include <glm/vec4.hpp>
+
+#include "engine/scene/Component.h"
+
+namespace engine {
+
+class Graphic : public Component {
+ public:
+  glm::vec4 color{1.0f};
+  bool raycastTarget = true;
+
+  float GetAlpha() const { return color.a; }
+  void SetAlpha(float alpha) { color.a = alpha; }
+};
+
+}  // namespace engine

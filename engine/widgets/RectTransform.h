@@ -1,0 +1,39 @@
+#pragma once
+// A UI rectangle on a scene object: anchors in its parent rectangle, a pivot and a size.
+// The object's Transform still holds the position; the anchored position is that local
+// position measured from the anchor reference point in the parent rectangle (the parent
+// RectTransform, or the canvas's), so with centred anchors it is simply the local x, y.
+// Units are canvas units (pixels of a screen canvas, world units of a world canvas).
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+
+#include "engine/scene/Component.h"
+
+namespace engine {
+
+struct Rect {
+  glm::vec2 min{0.0f};
+  glm::vec2 max{0.0f};
+  glm::vec2 Size() const { return max - min; }
+  glm::vec2 Center() const { return (min + max) * 0.5f; }
+  bool Contains(glm::vec2 p) const { return p.x >= min.x && p.y >= min.y && p.x <= max.x && p.y <= max.y; }
+};
+
+class RectTransform : public Component {
+ public:
+  glm::vec2 anchorMin{0.5f};
+  glm::vec2 anchorMax{0.5f};
+  glm::vec2 pivot{0.5f};
+  // Size beyond the anchors' span (the whole size when both anchors are equal).
+  glm::vec2 sizeDelta{100.0f, 100.0f};
+
+  glm::vec2 GetAnchoredPosition() const;
+  void SetAnchoredPosition(glm::vec2 position);
+  // The rectangle in the parent's local space (pivot at the local position).
+  Rect GetLocalRect() const;
+  glm::vec2 GetSize() const;
+  // The parent rectangle: the parent object's RectTransform, else an empty one.
+  const RectTransform* GetParentRect() const;
+};
+
+}  // namespace engine
