@@ -2,8 +2,10 @@
 // Where sound goes. The null back-end (headless runs, tests) records every request; the
 // SDL_mixer back-end of the windowed game plays them. Voices: a one-shot overlaps
 // everything; Play on a source cuts whatever that source's Play started before.
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -43,14 +45,21 @@ class NullAudioBackend : public AudioBackend {
   const std::vector<Voice>& Voices() const { return voices_; }
   // Names of the audible voices sounding at time (started at or before, ending after).
   std::vector<std::string> SoundingAt(double time) const;
-  void Clear() { voices_.clear(); }
+  void Clear();
   // Keeps only the newest entries so a long headless run does not grow without end.
-  void SetHistoryLimit(std::size_t limit) { historyLimit_ = limit; }
+  void SetHistoryLimit(std::size_t limit);
 
  private:
   void Trim();
+  void Record(Voice voice);
+  // Ends the voice the source's last Play started, if it still sounds at time.
+  void Cut(int sourceId, double time);
 
   std::vector<Voice> voices_;
+  // Voices are numbered from the first ever recorded; voices_[0] is number dropped_.
+  // Numbers survive trimming, so a source's last voice is found (or known gone) after it.
+  std::size_t dropped_ = 0;
+  std::unordered_map<int, std::size_t> lastOnSource_;
   std::size_t historyLimit_ = 4096;
   bool enabled_ = true;
   float volume_ = 1.0f;

@@ -13,6 +13,8 @@ class AudioListener : public Component {
   static float GetVolume();
   static void SetVolume(float volume);
 
+  void Awake() override;
+
  private:
   bool enabled_ = true;
 };

@@ -6,6 +6,7 @@
 namespace engine {
 
 struct AudioClip;
+class AudioSystem;
 
 class AudioSource : public Component {
  public:
@@ -16,7 +17,13 @@ class AudioSource : public Component {
   void Play();
   void Stop();
 
+  void OnDisable() override;
+
  private:
+  // The scene's audio system, with this source's id taken on first use; null without one.
+  AudioSystem* System();
+  double Now() const;
+
   int sourceId_ = -1;
 };
 
