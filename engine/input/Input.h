@@ -70,9 +70,14 @@ class Input : public SceneSystem {
     int fingerId = 0;
     glm::vec2 position{0.0f};
     glm::vec2 lastFramePosition{0.0f};
+    // Pressed this frame / released this frame (gone at the next one).
     bool began = false;
-    bool releasePending = false;
+    bool ended = false;
   };
+
+  Finger* FindFinger(int fingerId);
+  // Applies one event to this frame, or answers false when it belongs to a later frame.
+  bool ApplyEvent(const Event& event);
 
   std::vector<Event> pending_;
   std::vector<Finger> fingers_;

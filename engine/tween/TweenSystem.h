@@ -86,6 +86,8 @@ class TweenSystem : public SceneSystem {
   // Stops every tween of target (a Transform* or a float*) without completing them.
   void KillTarget(const void* target);
   std::size_t ActiveCount() const { return active_; }
+  // Records made so far, running or free for reuse; steady play keeps it flat.
+  std::size_t RecordCount() const { return records_.size(); }
   void Seed(std::uint64_t seed) { random_ = seed == 0 ? 1 : seed; }
 
  private:
@@ -115,6 +117,9 @@ class TweenSystem : public SceneSystem {
     glm::vec3 shakeFrom{0.0f};
     glm::vec3 shakeTo{0.0f};
     int shakeIndex = -1;
+    // The pass that started the tween: a tween started by a callback waits for the
+    // next frame instead of advancing in the pass that made it.
+    std::uint32_t startedPass = 0;
     std::function<void()> onComplete;
   };
 
@@ -124,9 +129,16 @@ class TweenSystem : public SceneSystem {
   void Apply(Record& record, float progress);
   void Finish(std::uint32_t slot, bool complete);
   float NextRandom();
+  glm::vec3 RandomDirection();
+  glm::vec3 NextShakeOffset(const Record& record, int index);
 
   std::vector<Record> records_;
   std::vector<std::uint32_t> freeSlots_;
+  // Slots freed during a pass join the free list after it, so no slot changes hands
+  // while the pass still walks the records.
+  std::vector<std::uint32_t> pendingFree_;
+  std::uint32_t pass_ = 0;
+  bool advancing_ = false;
   std::size_t active_ = 0;
   std::uint64_t random_ = 0x9E3779B97F4A7C15ull;
 };

@@ -12,8 +12,9 @@ class Graphic : public Component {
   glm::vec4 color{1.0f};
   bool raycastTarget = true;
 
-  float GetAlpha() const { return color.a; }
-  void SetAlpha(float alpha) { color.a = alpha; }
+  // w is the alpha: the build names vector members x, y, z, w only.
+  float GetAlpha() const { return color.w; }
+  void SetAlpha(float alpha) { color.w = alpha; }
 };
 
 }  // namespace engine

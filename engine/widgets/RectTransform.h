@@ -34,6 +34,19 @@ class RectTransform : public Component {
   glm::vec2 GetSize() const;
   // The parent rectangle: the parent object's RectTransform, else an empty one.
   const RectTransform* GetParentRect() const;
+
+  // The rectangle in this object's own local space (pivot at the origin).
+  Rect GetRect() const;
+  // The rectangle the anchors refer to, in the parent's local space: the screen in canvas
+  // units, centred on the canvas's origin, when the parent holds a screen canvas; else
+  // the parent RectTransform's own rectangle; else a zero-size rectangle at the origin.
+  Rect GetParentLocalRect() const;
+  // The point the anchored position is measured from, in the parent's local space. Each
+  // anchor names a point of the parent rectangle; the reference lies between the two at
+  // the pivot's fraction (the anchors' centre for a centred pivot, the anchor itself when
+  // both are equal), so a stretched rectangle with no size delta and no anchored offset
+  // fills the anchors' span exactly, whatever its pivot.
+  glm::vec2 GetAnchorReference() const;
 };
 
 }  // namespace engine
