@@ -21,6 +21,7 @@ std::string MakeSummary(const GameWorld& world, double seconds, std::int64_t fra
   const GameManager* game = world.gameManager;
   line["current_map"] = game != nullptr ? game->currentMapId : 0;
   line["maps_unlocked"] = game != nullptr ? game->PlayerSaveData.numMapUnlock : 0;
+  line["pin_contacts"] = game != nullptr ? game->pinContactCount : 0;
   nlohmann::ordered_json roads = nlohmann::ordered_json::array();
   for (const RoadManager* road : world.roads) {
     nlohmann::ordered_json r;

@@ -9,7 +9,9 @@
 #include "engine/scene/Material.h"
 #include "engine/scene/Time.h"
 #include "engine/store/Storage.h"
+#include "engine/scene/Mesh.h"
 #include "road/RoadManager.h"
+#include "road/SpecialBallControl.h"
 
 GameManager* GameManager::instance = nullptr;
 
@@ -47,6 +49,22 @@ void GameManager::Start() {
   ResetCameraView();
 }
 
+void GameManager::Update() {
+  if (roadManager != nullptr) roadManager->MoveBallByPath();
+}
+
+void GameManager::RoadAddBall() {
+  if (roadManager != nullptr) roadManager->AddBall();
+}
+
+void GameManager::RoadAddPin() {
+  if (roadManager != nullptr) roadManager->AddPin();
+}
+
+void GameManager::RoadAddRoute() {
+  if (roadManager != nullptr) roadManager->AddRouter();
+}
+
 void GameManager::OnDestroy() { onBallSpeedChange.RemoveAll(this); }
 
 void GameManager::OnApplicationQuit() { engine::PlayerPrefs::SetInt(kFirstOpenKey, 1); }
@@ -77,6 +95,9 @@ void GameManager::ChangeMap(int increment) {
   roadManager = _lstRoadMap[static_cast<std::size_t>(currentMapId)];
   roadManager->gameObject().SetActive(true);
   roadManager->StartGameInit();
+  if (SpecialBall != nullptr && SpecialBall->renderer != nullptr &&
+      static_cast<std::size_t>(currentMapId) < SpecialBall->materials.size())
+    SpecialBall->renderer->SetMaterial(SpecialBall->materials[static_cast<std::size_t>(currentMapId)]);
   engine::Time::SetTimeScale(1.0f);
   ResetCameraView();
   TintSky();

@@ -2,6 +2,7 @@
 // The game controller: owns the list of roads (index = map), knows the current one,
 // holds the live player record and keeps the speed model (the engine's time scale is
 // the product of three multipliers).
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,8 @@ class GameManager : public engine::Component {
   bool checkDate = false;
   engine::Hook onBallSpeedChange;
   PlayerData PlayerSaveData;
+  // Pin contacts paid since start (for the run summary and the tests).
+  std::int64_t pinContactCount = 0;
 
   GameManager() { executionOrder = kExecutionOrder; }
   ~GameManager() override;
@@ -61,6 +64,12 @@ class GameManager : public engine::Component {
   void Start() override;
   void OnDestroy() override;
   void OnApplicationQuit() override;
+  void Update() override;
+
+  // The buttons' actions, forwarded to the current road; they neither check nor take money.
+  void RoadAddBall();
+  void RoadAddPin();
+  void RoadAddRoute();
 
   // +1 from the next-map button, -1 from the previous-map button. Towards a locked map
   // the first press unlocks it and the second switches.

@@ -3,16 +3,49 @@
 #include <string>
 
 #include "core/GameManager.h"
+#include "engine/audio/AudioListener.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/input/Input.h"
 #include "engine/path/Path.h"
+#include "engine/path/PathFollower.h"
+#include "engine/path/PathPositioner.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/scene/AssetStore.h"
 #include "engine/scene/Camera.h"
+#include "engine/scene/MeshShapes.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Skybox.h"
+#include "engine/scene/Trail.h"
+#include "engine/tween/TweenSystem.h"
+#include "engine/widgets/Canvas.h"
+#include "engine/widgets/RectTransform.h"
+#include "engine/widgets/Text.h"
+#include "game/BallLooks.h"
+#include "road/BallCollCheck.h"
+#include "road/BallControl.h"
+#include "road/BallStartPathCheck.h"
+#include "road/BallVisualModel.h"
+#include "road/PinControl.h"
+#include "road/PoolManager.h"
 #include "road/RoadManager.h"
+#include "road/SpecialBallControl.h"
+#include "services/AudioManager.h"
 
 namespace {
 
 // World position of the axis the roads wind around; the view pivot stands on it.
 constexpr glm::vec3 kViewPivot{0.0f, 0.0f, 3.5f};
+constexpr float kTriggerRadius = 0.5f;
+
+glm::vec4 Colour(const ColorConfig& c) { return {c.r, c.g, c.b, c.a}; }
+
+template <class T>
+T& Service(engine::Scene& scene) {
+  if (T* existing = scene.GetService<T>()) return *existing;
+  return scene.AddService<T>();
+}
 
 engine::GameObject& CreateAt(engine::Scene& scene, std::string name, engine::Transform& parent, glm::vec3 world,
                              std::string tag = "Untagged") {
@@ -35,7 +68,108 @@ engine::Path& CreatePath(engine::Scene& scene, std::string name, engine::Transfo
   return path;
 }
 
-RoadManager& BuildRoad(engine::Scene& scene, const SceneConfig& config, int mapIndex, engine::Transform& pivot) {
+// A look: a mesh and one material on an object of its own.
+BallVisualModel& AddVisual(engine::GameObject& object) {
+  BallVisualModel& visual = object.AddComponent<BallVisualModel>();
+  visual._mesh = &object.AddComponent<engine::MeshFilter>();
+  visual._renderer = &object.AddComponent<engine::MeshRenderer>();
+  return visual;
+}
+
+// Every ball copied from the template: follower, body, collider, three skins and a trail.
+BallControl& BuildBall(engine::Scene& scene, const BallTemplateConfig& config, engine::Transform* parent) {
+  engine::GameObject& object = scene.CreateObject("Ball", parent);
+  object.tag = "Ball";
+  object.layer = kBallLayer;
+  BallControl& ball = object.AddComponent<BallControl>();
+  ball.speed = config.speed;
+  ball.angle = config.angle;
+  ball.isForceRotate = config.isForceRotate;
+  ball._follower = &object.AddComponent<engine::PathFollower>();
+  ball._follower->loop = true;
+  ball._follower->followSpeed = config.speed;
+  // Every wrap of the follower is the end of a lap.
+  ball._follower->onEndReached.Add(&ball, [&ball] { ball.OnEndRouteReach(); });
+  ball._rigidbody = &object.AddComponent<engine::Rigidbody>();
+  auto& collider = object.AddComponent<engine::SphereCollider>();
+  collider.radius = config.radius;
+  ball._ballColl = &collider;
+
+  const char* skinNames[] = {"Plain", "Slime", "Fruit"};
+  engine::GameObject* skins[3] = {};
+  for (int i = 0; i < 3; ++i) {
+    engine::GameObject& skin = scene.CreateObject(skinNames[i], &object.transform());
+    ball.ballVisuals.push_back(&AddVisual(skin));
+    skin.SetActive(i == 0);
+    skins[i] = &skin;
+  }
+  ball.ModelObj = skins[0];
+  ball.SkinSlime = skins[1];
+  ball.SkinFruit = skins[2];
+
+  engine::GameObject& trailObject = scene.CreateObject("Trail", &object.transform());
+  ball._vfxTrail = &trailObject.AddComponent<engine::Trail>();
+  ball._vfxTrail->width = config.radius * 1.4f;
+  trailObject.SetActive(false);
+  return ball;
+}
+
+struct SharedLooks {
+  const engine::Mesh* pinMesh = nullptr;
+  engine::Material* pinMaterial = nullptr;
+};
+
+PinControl& BuildPin(engine::Scene& scene, const PinTemplateConfig& config, engine::Transform* parent,
+                     engine::Path* roadPath, const SharedLooks& looks) {
+  engine::GameObject& object = scene.CreateObject("Pin", parent);
+  object.tag = "Pin";
+  PinControl& pin = object.AddComponent<PinControl>();
+  pin.pinColl = &object.transform();
+  pin.positioner = &object.AddComponent<engine::PathPositioner>();
+  // A positioner facing backward turns its pin round, so the same sideways offset puts
+  // it on the other side of the road: pins that alternate direction alternate sides.
+  pin.positioner->offset = glm::vec2(config.sideOffset, 0.0f);
+  pin.positioner->direction =
+      config.startsBackward ? engine::PathPositioner::Direction::Backward : engine::PathPositioner::Direction::Forward;
+  auto& trigger = object.AddComponent<engine::CapsuleCollider>();
+  trigger.isTrigger = true;
+  trigger.radius = config.triggerRadius;
+  trigger.height = config.triggerHeight;
+  trigger.direction = 1;
+  trigger.center = glm::vec3(0.0f, config.triggerHeight * 0.25f, 0.0f);
+
+  engine::GameObject& model = scene.CreateObject("PinModel", &object.transform());
+  model.transform().SetLocalPosition(glm::vec3(0.0f, config.triggerHeight * 0.25f, 0.0f));
+  model.AddComponent<engine::MeshFilter>().sharedMesh = looks.pinMesh;
+  model.AddComponent<engine::MeshRenderer>().SetMaterial(looks.pinMaterial);
+
+  engine::GameObject& canvasObject = scene.CreateObject("PinCanvas", &object.transform());
+  canvasObject.transform().SetLocalPosition(glm::vec3(0.0f, config.labelHeight, 0.0f));
+  pin.canvas = &canvasObject.AddComponent<engine::Canvas>();
+  pin.canvas->renderMode = engine::Canvas::RenderMode::WorldSpace;
+  pin.lookTransf = &canvasObject.transform();
+  pin.distanceOnRoad = 0.0f;
+  pin.positioner->SetPath(roadPath);
+  return pin;
+}
+
+engine::Text& BuildMoneyLabel(engine::Scene& scene, const MoneyLabelConfig& config, engine::Transform* parent) {
+  engine::GameObject& object = scene.CreateObject("MoneyLabel", parent);
+  auto& rect = object.AddComponent<engine::RectTransform>();
+  rect.sizeDelta = glm::vec2(2.4f, 0.7f);
+  engine::Text& text = object.AddComponent<engine::Text>();
+  text.fontSize = config.fontSize;
+  text.color = config.color;
+  text.bold = true;
+  return text;
+}
+
+BallCollCheck& AddMarker(engine::Scene& scene, std::string name, engine::Transform& parent, glm::vec3 world) {
+  return CreateAt(scene, std::move(name), parent, world).AddComponent<BallCollCheck>();
+}
+
+RoadManager& BuildRoad(engine::Scene& scene, const SceneConfig& config, int mapIndex, engine::Transform& pivot,
+                       const SharedLooks& looks) {
   const MapConfig& map = config.maps[static_cast<std::size_t>(mapIndex)];
   engine::GameObject& object = scene.CreateObject("Road" + std::to_string(mapIndex));
   RoadManager& road = object.AddComponent<RoadManager>();
@@ -53,7 +187,7 @@ RoadManager& BuildRoad(engine::Scene& scene, const SceneConfig& config, int mapI
   road.roadPointHeightDrop = map.roadPointHeightDrop;
   road.tubeHeightDrop = map.tubeHeightDrop;
   road.transfViewPoint = &pivot;
-  road._ballsPrefab.emplace_back(RoadManager::BallTemplate{config.ball, {}});
+  road._ballsPrefab.emplace_back(RoadManager::BallTemplate{config.ball, BuildBall});
 
   road._refSpline[0] = &CreatePath(scene, "RoadPath", root, map.roadPoints);
   road._refSpline[1] = &CreatePath(scene, "TubePath", root, map.tubePoints, &map.tubeNormals);
@@ -63,12 +197,53 @@ RoadManager& BuildRoad(engine::Scene& scene, const SceneConfig& config, int mapI
   if (map.routeToAdd.empty()) road.GetRoutePoints();
 
   // The end of the road is where the tube begins.
-  road.endTrigger = &CreateAt(scene, "EndTrigger", root, map.tubePoints.front(), "EndRoute");
-  CreateAt(scene, "StartTrigger", root, map.startTrigger, "StartRoute");
-  CreateAt(scene, "QueueProbe", root, map.queueProbe);
+  engine::GameObject& endTrigger = CreateAt(scene, "EndTrigger", root, map.tubePoints.front(), "EndRoute");
+  auto& endCollider = endTrigger.AddComponent<engine::SphereCollider>();
+  endCollider.isTrigger = true;
+  endCollider.radius = kTriggerRadius;
+  road.endTrigger = &endTrigger;
+
+  engine::GameObject& startTrigger = CreateAt(scene, "StartTrigger", root, map.startTrigger, "StartRoute");
+  auto& startCollider = startTrigger.AddComponent<engine::SphereCollider>();
+  startCollider.isTrigger = true;
+  startCollider.radius = kTriggerRadius;
+  startTrigger.AddComponent<BallStartPathCheck>();
+  road.startTrigger = &startTrigger.AddComponent<BallCollCheck>();
+
+  // The entrance probe asks the physics for balls; its own collider takes no part in
+  // contacts, so it stays switched off.
+  BallCollCheck& probe = AddMarker(scene, "QueueProbe", root, map.queueProbe);
+  auto& probeCollider = probe.gameObject().AddComponent<engine::SphereCollider>();
+  probeCollider.enabled = false;
+  probe.collider = &probeCollider;
+  probe.rigidbody = &probe.gameObject().AddComponent<engine::Rigidbody>();
+  probe.rigidbody->isKinematic = true;
+  probe.balllayer = engine::LayerBit(kBallLayer);
+  road._ballQueueCheck = &probe;
   for (std::size_t k = 0; k < map.queueMarkers.size(); ++k)
-    CreateAt(scene, "QueueMarker" + std::to_string(k), root, map.queueMarkers[k]);
+    road._ballCollChecks.push_back(&AddMarker(scene, "QueueMarker" + std::to_string(k), root, map.queueMarkers[k]));
+
   road.tranfMergeView = &CreateAt(scene, "MergeView", root, map.mergeViewPoint).transform();
+  engine::GameObject& vfx = CreateAt(scene, "MergeEffect", root, map.mergeViewPoint);
+  vfx.SetActive(false);
+  road._vfxMerge = &vfx;
+  engine::GameObject& show = CreateAt(scene, "MergeShow", root, map.mergeViewPoint);
+  road.mergeBallModelShow = &AddVisual(show);
+  show.SetActive(false);
+
+  engine::Path* roadPath = road._refSpline[0];
+  road.pinObj = RoadManager::PinTemplate{
+      config.pin, [roadPath, looks](engine::Scene& s, const PinTemplateConfig& c, engine::Transform* parent) -> PinControl& {
+        return BuildPin(s, c, parent, roadPath, looks);
+      }};
+  PinControl& firstPin = road.pinObj.Instantiate(scene, &root);
+  firstPin.positioner->distance = map.roadModel.pinStartDis;
+  firstPin.positioner->ApplyPose();
+  road._pinsOnMap.push_back(&firstPin);
+
+  BallControl& startBall = road._ballsPrefab[0].Instantiate(scene, &root);
+  startBall.gameObject().SetActive(false);
+  road.startBall = &startBall;
 
   // A road that never saved is written with this record: the road as configured.
   road.RoadData = road.CaptureRoadData();
@@ -77,10 +252,86 @@ RoadManager& BuildRoad(engine::Scene& scene, const SceneConfig& config, int mapI
   return road;
 }
 
+void BuildLooks(engine::Scene& scene, const SceneConfig& config, PoolManager& pool, engine::AssetStore& assets) {
+  engine::GameObject& library = scene.CreateObject("BallLooks");
+  std::vector<const engine::Mesh*> meshes;
+  for (int shape = 0; shape < kBallShapeCount; ++shape)
+    meshes.push_back(&assets.AddMesh(MakeBallMesh(shape, config.ball.radius)));
+  for (std::size_t i = 0; i < config.ballLooks.size(); ++i) {
+    const BallLookConfig& look = config.ballLooks[i];
+    const std::string name = "Look" + std::to_string(i / kBallLevelCount) + "-" + std::to_string(i % kBallLevelCount);
+    engine::GameObject& object = scene.CreateObject(name, &library.transform());
+    BallVisualModel& visual = AddVisual(object);
+    visual._mesh->sharedMesh = meshes[static_cast<std::size_t>(look.shape)];
+    engine::Material& material = assets.AddMaterial(engine::Material(name));
+    material.SetColor("_Color", Colour(look.color));
+    visual._renderer->SetMaterial(&material);
+    pool.ballsModelPrefab.push_back(&visual);
+    pool.trailColors.push_back(Colour(look.trail));
+  }
+  // The looks are templates only; nothing shows them.
+  library.SetActive(false);
+}
+
+void BuildSound(engine::Scene& scene, const SceneConfig& config, engine::AudioSystem& sound, GameWorld& world,
+                engine::GameObject& cameraObject) {
+  for (const SoundConfig& s : config.sounds) {
+    engine::ClipRecipe recipe;
+    recipe.wave = static_cast<engine::ClipRecipe::Wave>(s.wave);
+    recipe.startHz = s.startHz;
+    recipe.endHz = s.endHz;
+    recipe.duration = s.duration;
+    recipe.attack = s.attack;
+    recipe.decay = s.decay;
+    recipe.volume = s.volume;
+    recipe.secondToneRatio = s.secondToneRatio;
+    recipe.secondToneDelay = s.secondToneDelay;
+    sound.AddClip(engine::SynthesizeClip(s.name, recipe));
+  }
+  engine::GameObject& object = scene.CreateObject("AudioManager");
+  AudioManager& audio = object.AddComponent<AudioManager>();
+  audio.listener = &cameraObject.AddComponent<engine::AudioListener>();
+  audio.oneShotSource = &object.AddComponent<engine::AudioSource>();
+  audio.musicSource = &object.AddComponent<engine::AudioSource>();
+  for (const auto& clip : sound.Clips()) audio.clips.push_back(clip.get());
+  world.audio = &audio;
+}
+
+SpecialBallControl& BuildSpecialBall(engine::Scene& scene, const SceneConfig& config, engine::AssetStore& assets) {
+  engine::GameObject& object = scene.CreateObject("SpecialBall");
+  SpecialBallControl& special = object.AddComponent<SpecialBallControl>();
+  special.angle = config.specialBall.angle;
+  special._follower = &object.AddComponent<engine::PathFollower>();
+  special._follower->loop = true;
+  special._follower->follow = false;
+  special._follower->followSpeed = config.specialBall.speed;
+  special._follower->onEndReached.Add(&special, [&special] { special.OnEndRouteReach(); });
+  engine::GameObject& model = scene.CreateObject("Model", &object.transform());
+  model.AddComponent<engine::MeshFilter>().sharedMesh =
+      &assets.AddMesh(engine::MakeIcosphere(config.specialBall.radius, 2, true));
+  special.renderer = &model.AddComponent<engine::MeshRenderer>();
+  special.ModelObj = &model;
+  for (std::size_t m = 0; m < config.specialBall.mapColors.size() && m < special.materials.size(); ++m) {
+    engine::Material& material = assets.AddMaterial(engine::Material("SpecialBall" + std::to_string(m)));
+    material.SetColor("_Color", Colour(config.specialBall.mapColors[m]));
+    special.materials[m] = &material;
+  }
+  special.renderer->SetMaterial(special.materials[0]);
+  object.SetActive(false);
+  return special;
+}
+
 }  // namespace
 
 GameWorld BuildGame(engine::Scene& scene, const SceneConfig& config) {
   GameWorld world;
+  // Services first: colliders register with the physics when they are made.
+  world.input = &Service<engine::Input>(scene);
+  world.physics = &Service<engine::PhysicsWorld>(scene);
+  world.tweens = &Service<engine::TweenSystem>(scene);
+  world.sound = &Service<engine::AudioSystem>(scene);
+  engine::AssetStore& assets = Service<engine::AssetStore>(scene);
+
   engine::GameObject& skyObject = scene.CreateObject("Sky");
   world.sky = &skyObject.AddComponent<engine::Skybox>();
 
@@ -93,6 +344,29 @@ GameWorld BuildGame(engine::Scene& scene, const SceneConfig& config) {
   world.camera->orthographicSize = config.camera.orthographicSize;
   scene.mainCamera = world.camera;
 
+  BuildSound(scene, config, *world.sound, world, cameraObject);
+
+  engine::GameObject& poolObject = scene.CreateObject("PoolManager");
+  PoolManager& pool = poolObject.AddComponent<PoolManager>();
+  world.pool = &pool;
+  // Money labels live on a world canvas at the origin, so a label's anchored height is
+  // its height in the world.
+  engine::GameObject& canvasObject = scene.CreateObject("MoneyCanvas");
+  pool.camCanvas = &canvasObject.AddComponent<engine::Canvas>();
+  pool.camCanvas->renderMode = engine::Canvas::RenderMode::WorldSpace;
+  pool.camCanvas->worldCamera = world.camera;
+  canvasObject.AddComponent<engine::RectTransform>().sizeDelta = glm::vec2(0.0f);
+  pool.mObject = PoolManager::LabelTemplate{MoneyLabelConfig{}, BuildMoneyLabel};
+  pool.num = config.moneyLabelCount;
+  BuildLooks(scene, config, pool, assets);
+
+  SharedLooks looks;
+  looks.pinMesh = &assets.AddMesh(engine::MakeCylinder(config.pin.triggerRadius * 0.6f, config.pin.triggerHeight, 16));
+  looks.pinMaterial = &assets.AddMaterial(engine::Material("Pin"));
+  looks.pinMaterial->SetColor("_Color", glm::vec4(0.95f, 0.95f, 1.0f, 1.0f));
+
+  world.specialBall = &BuildSpecialBall(scene, config, assets);
+
   engine::GameObject& controllerObject = scene.CreateObject("GameManager");
   GameManager& game = controllerObject.AddComponent<GameManager>();
   world.gameManager = &game;
@@ -103,9 +377,12 @@ GameWorld BuildGame(engine::Scene& scene, const SceneConfig& config) {
   game.speedTap = config.speedTap;
   game.speedOffer = config.speedOffer;
   game.debugAdsMode = config.debugAdsMode;
+  game.SpecialBall = world.specialBall;
+  // Money labels turn to face the way the camera looks.
+  game.transfMergePos = &cameraObject.transform();
 
   for (int m = 0; m < static_cast<int>(config.maps.size()); ++m) {
-    RoadManager& road = BuildRoad(scene, config, m, pivot.transform());
+    RoadManager& road = BuildRoad(scene, config, m, pivot.transform(), looks);
     world.roads.push_back(&road);
     game._lstRoadMap.push_back(&road);
   }

@@ -1,25 +1,44 @@
 #pragma once
-// Builds the one scene of the game from its configuration: the camera under the view
-// pivot, the sky, the game controller and one road per map.
+// Builds the one scene of the game from its configuration: the engine services, the
+// camera under the view pivot, the sky, the sound player, the pools and ball looks, the
+// special ball, the game controller and one road per map.
 #include <vector>
 
 #include "game/SceneConfig.h"
 
 namespace engine {
+class AudioSystem;
 class Camera;
+class Input;
+class PhysicsWorld;
 class Scene;
 class Skybox;
+class TweenSystem;
 }  // namespace engine
 
+class AudioManager;
 class GameManager;
+class PoolManager;
 class RoadManager;
+class SpecialBallControl;
 
 struct GameWorld {
   GameManager* gameManager = nullptr;
   std::vector<RoadManager*> roads;
   engine::Camera* camera = nullptr;
   engine::Skybox* sky = nullptr;
+  PoolManager* pool = nullptr;
+  AudioManager* audio = nullptr;
+  SpecialBallControl* specialBall = nullptr;
+  engine::PhysicsWorld* physics = nullptr;
+  engine::TweenSystem* tweens = nullptr;
+  engine::Input* input = nullptr;
+  engine::AudioSystem* sound = nullptr;
 };
 
-// The configuration must have passed ValidateScene.
+// The balls' layer: the queue probe looks for balls on it.
+inline constexpr int kBallLayer = 8;
+
+// The configuration must have passed ValidateScene. Services the scene already has (an
+// audio system with a real back-end, say) are used as they are; missing ones are added.
 GameWorld BuildGame(engine::Scene& scene, const SceneConfig& config);

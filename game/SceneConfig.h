@@ -11,6 +11,7 @@
 #include "core/RoadModel.h"
 #include "engine/store/JsonField.h"
 #include "road/BallTemplate.h"
+#include "road/PinTemplate.h"
 
 struct ColorConfig {
   float r = 1.0f;
@@ -35,6 +36,60 @@ struct CameraConfig {
       engine::JsonField{"position", &CameraConfig::position},
       engine::JsonField{"eulerAngles", &CameraConfig::eulerAngles},
       engine::JsonField{"orthographicSize", &CameraConfig::orthographicSize},
+  };
+};
+
+// One ball look: the shape of its mesh (see BallLooks), its colour and its trail colour.
+struct BallLookConfig {
+  int shape = 0;
+  ColorConfig color;
+  ColorConfig trail;
+
+  static constexpr auto kJsonFields = std::tuple{
+      engine::JsonField{"shape", &BallLookConfig::shape},
+      engine::JsonField{"color", &BallLookConfig::color},
+      engine::JsonField{"trail", &BallLookConfig::trail},
+  };
+};
+
+// One synthesised sound effect; its name is the sound it serves.
+struct SoundConfig {
+  std::string name;
+  int wave = 0;  // 0 sine, 1 square, 2 triangle, 3 saw, 4 noise
+  float startHz = 440.0f;
+  float endHz = 440.0f;
+  float duration = 0.15f;
+  float attack = 0.005f;
+  float decay = 8.0f;
+  float volume = 0.6f;
+  float secondToneRatio = 0.0f;
+  float secondToneDelay = 0.0f;
+
+  static constexpr auto kJsonFields = std::tuple{
+      engine::JsonField{"name", &SoundConfig::name},
+      engine::JsonField{"wave", &SoundConfig::wave},
+      engine::JsonField{"startHz", &SoundConfig::startHz},
+      engine::JsonField{"endHz", &SoundConfig::endHz},
+      engine::JsonField{"duration", &SoundConfig::duration},
+      engine::JsonField{"attack", &SoundConfig::attack},
+      engine::JsonField{"decay", &SoundConfig::decay},
+      engine::JsonField{"volume", &SoundConfig::volume},
+      engine::JsonField{"secondToneRatio", &SoundConfig::secondToneRatio},
+      engine::JsonField{"secondToneDelay", &SoundConfig::secondToneDelay},
+  };
+};
+
+struct SpecialBallConfig {
+  float speed = 6.0f;
+  float angle = 8.0f;
+  float radius = 0.5f;
+  std::vector<ColorConfig> mapColors;  // one material per map
+
+  static constexpr auto kJsonFields = std::tuple{
+      engine::JsonField{"speed", &SpecialBallConfig::speed},
+      engine::JsonField{"angle", &SpecialBallConfig::angle},
+      engine::JsonField{"radius", &SpecialBallConfig::radius},
+      engine::JsonField{"mapColors", &SpecialBallConfig::mapColors},
   };
 };
 
@@ -87,6 +142,11 @@ struct SceneConfig {
   bool debugAdsMode = false;
   CameraConfig camera;
   BallTemplateConfig ball;
+  PinTemplateConfig pin;
+  int moneyLabelCount = 40;
+  std::vector<BallLookConfig> ballLooks;  // eight per map, in level order
+  std::vector<SoundConfig> sounds;
+  SpecialBallConfig specialBall;
   std::vector<ColorConfig> skyMapColors;
   std::vector<MapConfig> maps;
 
@@ -98,6 +158,11 @@ struct SceneConfig {
       engine::JsonField{"debugAdsMode", &SceneConfig::debugAdsMode},
       engine::JsonField{"camera", &SceneConfig::camera},
       engine::JsonField{"ball", &SceneConfig::ball},
+      engine::JsonField{"pin", &SceneConfig::pin},
+      engine::JsonField{"moneyLabelCount", &SceneConfig::moneyLabelCount},
+      engine::JsonField{"ballLooks", &SceneConfig::ballLooks},
+      engine::JsonField{"sounds", &SceneConfig::sounds},
+      engine::JsonField{"specialBall", &SceneConfig::specialBall},
       engine::JsonField{"skyMapColors", &SceneConfig::skyMapColors},
       engine::JsonField{"maps", &SceneConfig::maps},
   };

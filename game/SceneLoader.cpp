@@ -7,6 +7,7 @@
 #include "assets/DefaultScene.h"
 #include "engine/store/DataDirectory.h"
 #include "engine/store/JsonSerializer.h"
+#include "game/BallLooks.h"
 
 namespace {
 
@@ -73,6 +74,22 @@ bool ValidateScene(const SceneConfig& scene, std::string* error) {
     return Fail(error, "camera needs finite numbers and an orthographicSize above 0");
   for (std::size_t i = 0; i < scene.maps.size(); ++i)
     if (!ValidateMap(scene.maps[i], i, error)) return false;
+  if (scene.ballLooks.size() != scene.maps.size() * kBallLevelCount)
+    return Fail(error, "ballLooks needs eight looks per map");
+  for (const BallLookConfig& look : scene.ballLooks)
+    if (look.shape < 0 || look.shape >= kBallShapeCount) return Fail(error, "a ball look's shape must be 0 to 7");
+  if (scene.specialBall.mapColors.size() != scene.maps.size())
+    return Fail(error, "specialBall needs one colour per map");
+  if (!(scene.specialBall.speed > 0.0f) || !std::isfinite(scene.specialBall.speed))
+    return Fail(error, "specialBall speed must be above 0");
+  if (scene.moneyLabelCount < 0 || scene.moneyLabelCount > 1000) return Fail(error, "moneyLabelCount must be 0 to 1000");
+  if (!(scene.ball.radius > 0.0f && scene.ball.radius < 2.0f)) return Fail(error, "ball radius must be above 0 and below 2");
+  const PinTemplateConfig& pin = scene.pin;
+  if (!(pin.triggerRadius > 0.0f && pin.triggerRadius < 5.0f) || !(pin.triggerHeight > 0.0f && pin.triggerHeight < 20.0f) ||
+      !std::isfinite(pin.sideOffset) || !std::isfinite(pin.labelHeight))
+    return Fail(error, "pin needs a trigger radius and height above 0 and finite offsets");
+  for (const SoundConfig& sound : scene.sounds)
+    if (sound.wave < 0 || sound.wave > 4) return Fail(error, "sound \"" + sound.name + "\": wave must be 0 to 4");
   return true;
 }
 

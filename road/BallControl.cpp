@@ -1,9 +1,161 @@
 #include "road/BallControl.h"
 
+#include <string>
+
 #include "core/EconomyData.h"
+#include "core/GameManager.h"
+#include "core/IntMath.h"
+#include "engine/path/PathFollower.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Time.h"
+#include "engine/scene/Trail.h"
+#include "engine/store/Storage.h"
+#include "road/BallVisualModel.h"
+#include "road/PinControl.h"
+#include "road/PoolManager.h"
+#include "road/RoadManager.h"
+#include "services/AudioManager.h"
+#include "services/VelkGameCore.h"
+
+namespace {
+
+constexpr const char* kMoneyKey = "Money";
+
+RoadManager* CurrentRoad() {
+  const GameManager* game = GameManager::Instance();
+  return game != nullptr ? game->RoadManager() : nullptr;
+}
+
+// The catalogue has one cell per level.
+constexpr int kCatalogueCount = kBallLevelCount;
+
+int VisualIndex(const BallModel& model) { return static_cast<int>(model.BType) + model.Map * kCatalogueCount; }
+
+}  // namespace
+
+void BallControl::InitPath(float distance) {
+  if (_rigidbody == nullptr) _rigidbody = gameObject().GetComponent<engine::Rigidbody>();
+  if (_follower == nullptr) _follower = gameObject().GetComponent<engine::PathFollower>();
+  if (_follower == nullptr) return;
+  const RoadManager* road = CurrentRoad();
+  engine::Path* movePath = road != nullptr ? road->MovePath() : nullptr;
+  if (_follower->GetPath() == nullptr || _follower->GetPath() != movePath) _follower->SetPath(movePath);
+  if (const GameManager* game = GameManager::Instance()) _follower->followSpeed = game->defaultSpeedGlobal;
+  _follower->SetDistance(distance);
+  ShowTrail(engine::Time::GetTimeScale() > 1.0f);
+}
+
+void BallControl::IsPhysicsMode(bool on) {
+  if (_follower != nullptr) _follower->follow = on;
+  if (_ballColl != nullptr) _ballColl->enabled = on;
+  if (_rigidbody != nullptr) _rigidbody->isKinematic = !on;
+}
+
+void BallControl::ChangeModelSkin(ThemeSkin skin) {
+  for (engine::GameObject* s : {ModelObj, SkinSlime, SkinFruit})
+    if (s != nullptr) s->SetActive(false);
+  engine::GameObject* shown = skin == ThemeSkin::FRUIT ? SkinFruit : skin == ThemeSkin::SLIME ? SkinSlime : ModelObj;
+  if (shown != nullptr) shown->SetActive(true);
+}
+
+void BallControl::ChangeTrailColor() {
+  const PoolManager* pool = PoolManager::Instance();
+  if (_vfxTrail == nullptr || pool == nullptr) return;
+  const glm::vec4 colour = pool->GetTrailColor(VisualIndex(*_model));
+  _vfxTrail->startColor = colour;
+  _vfxTrail->endColor = glm::vec4(colour.x, colour.y, colour.z, 0.0f);
+}
+
+void BallControl::ShowTrail(bool shown) {
+  if (_vfxTrail != nullptr) _vfxTrail->gameObject().SetActive(shown);
+}
+
+void BallControl::OnInitGame(float distance, ThemeSkin skin) {
+  InitPath(distance);
+  IsPhysicsMode(true);
+  ChangeModelSkin(skin);
+  if (_follower != nullptr) _follower->ApplyPose();
+  ChangeTrailColor();
+}
 
 void BallControl::SetBallModel(int map, BallModelType type) {
   _model->Map = map;
   _model->BType = type;
   _model->Income = EconomyData::GetBallIncome(*_model);
+  BallVisualModel* visual = nullptr;
+  for (BallVisualModel* candidate : ballVisuals) {
+    if (candidate != nullptr && candidate->gameObject().activeSelf()) {
+      visual = candidate;
+      break;
+    }
+  }
+  SetBallVisual(VisualIndex(*_model), visual);
+}
+
+void BallControl::SetBallVisual(int id, BallVisualModel* visual) {
+  const PoolManager* pool = PoolManager::Instance();
+  if (visual == nullptr || pool == nullptr) return;
+  if (const BallVisualModel* look = pool->GetBallVisualData(id)) visual->TakeLook(*look);
+}
+
+void BallControl::PathMove() {
+  if (_follower != nullptr && _follower->GetPath() != nullptr && isForceRotate) ForceBallToRotate();
+}
+
+void BallControl::ForceBallToRotate() {
+  const bool plain = ModelObj != nullptr && ModelObj->activeSelf();
+  const bool slime = SkinSlime != nullptr && SkinSlime->activeSelf();
+  const bool fruit = SkinFruit != nullptr && SkinFruit->activeSelf();
+  if (!plain && !slime && !fruit) return;
+  // Per frame, not per second: the look follows the frame rate like the game always has.
+  // The skins sit at the ball's centre, so turning one about an axis through the centre
+  // is turning it in place.
+  const float step = angle * engine::Time::GetTimeScale();
+  const glm::vec3 across = _follower->CurrentSample().right;
+  if (plain) ModelObj->transform().Rotate(across, step);
+  if (slime) SkinSlime->transform().Rotate(SkinSlime->transform().Up(), step * 0.5f);
+  if (fruit) SkinFruit->transform().Rotate(across, step);
+}
+
+void BallControl::OnStartRoute() {
+  if (_follower != nullptr) _follower->followSpeed = speed;
+  if (_ballColl != nullptr) _ballColl->enabled = true;
+}
+
+void BallControl::OnEndRouteReach() {
+  RoadManager* road = CurrentRoad();
+  if (road != nullptr && road->CheckQueueBall()) road->AddBallToQueueList(_model, this, false);
+}
+
+void BallControl::CollectMoney() {
+  // Money is one 32-bit amount; a sum past its range stops at the top instead of wrapping.
+  const int money = IntMath::SaturatingAdd(engine::PlayerPrefs::GetInt(kMoneyKey, 0), _model->Income);
+  engine::PlayerPrefs::SetInt(kMoneyKey, money);
+}
+
+void BallControl::OnTriggerEnter(engine::Collider& other) {
+  const std::string& tag = other.gameObject().tag;
+  if (tag == "Pin") {
+    if (AudioManager* audio = AudioManager::ADInstance()) audio->PlayAudio(EAudioType::PinTouch);
+    CollectMoney();
+    if (GameManager* game = GameManager::Instance()) ++game->pinContactCount;
+    PoolManager* pool = PoolManager::Instance();
+    if (pool != nullptr) {
+      const std::string amount = VelkCore::VelkGameCore::ConvertLongNumToMoneyText(_model->Income, 2);
+      labelText_.assign(1, '$');
+      labelText_.append(amount.data(), amount.size());
+      engine::RectTransform* label = pool->ShowMoneyTxtAtPin(other.transform().GetPosition(), labelText_);
+      PinControl* pin = other.gameObject().GetComponent<PinControl>();
+      if (label != nullptr && pin != nullptr) StartTask(pin->ShowIncomeLookAtCam(label));
+    }
+  }
+  GameManager* game = GameManager::Instance();
+  if (tag == "EndRoute" && _follower != nullptr && game != nullptr) game->followSpeedMultil = 1.5f;
+  if (tag == "StartRoute" && _follower != nullptr) {
+    if (game != nullptr) game->followSpeedMultil = 1.0f;
+    // The start trigger is where a lap begins: the ball takes its own speed there.
+    OnStartRoute();
+  }
 }

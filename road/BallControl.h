@@ -1,16 +1,70 @@
 #pragma once
-// A ball on a road. It owns its BallModel for its whole life; the road's saved state
-// lists that very record.
+// A ball: follows its road's move path in endless laps, pays its income at every pin it
+// touches, and carries the signals with which it enters and leaves the road's circuit.
+// It owns its BallModel for its whole life; the road's saved state lists that record.
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "core/BallModel.h"
+#include "core/GameEnums.h"
 #include "engine/scene/Component.h"
+
+namespace engine {
+class Collider;
+class GameObject;
+class PathFollower;
+class Rigidbody;
+class Trail;
+}  // namespace engine
+
+class BallVisualModel;
 
 class BallControl : public engine::Component {
  public:
   std::shared_ptr<BallModel> _model = std::make_shared<BallModel>();
+  engine::GameObject* ModelObj = nullptr;
+  engine::GameObject* SkinSlime = nullptr;
+  engine::GameObject* SkinFruit = nullptr;
+  std::vector<BallVisualModel*> ballVisuals;
+  engine::PathFollower* _follower = nullptr;
+  engine::Rigidbody* _rigidbody = nullptr;
+  engine::Collider* _ballColl = nullptr;
+  engine::Trail* _vfxTrail = nullptr;
+  float speed = 4.0f;
+  float angle = 6.0f;
+  bool isForceRotate = true;
+  float _dropSpeed = 0.0f;
+  // Set by the pool when it takes the ball back, cleared when it hands it out: a ball
+  // that is only switched off (a merge hides its balls a second before returning them)
+  // is not free.
+  bool inPool = false;
 
   const BallModel& GetBallModel() const { return *_model; }
-  // Gives the ball its map and level; its income follows from both.
+
+  // Puts the ball on the current road's move path at distance and makes it roll.
+  void OnInitGame(float distance, ThemeSkin skin);
+  // Binds the follower to the current road's move path at distance.
+  void InitPath(float distance);
+  void ChangeModelSkin(ThemeSkin skin);
+  // Rolling on or off: following, collider, and (inverted) the kinematic flag.
+  void IsPhysicsMode(bool on);
+  // The per-frame rolling look.
+  void PathMove();
+  void ForceBallToRotate();
+  // Gives the ball its map and level; its income and look follow from both.
   void SetBallModel(int map, BallModelType type);
+  void SetBallVisual(int id, BallVisualModel* visual);
+  void OnStartRoute();
+  void OnEndRouteReach();
+  void ChangeTrailColor();
+  void ShowTrail(bool shown);
+
+  void OnTriggerEnter(engine::Collider& other) override;
+
+ private:
+  void CollectMoney();
+
+  // Reused for the money label's text, so a pin touch builds it without a new buffer.
+  std::string labelText_;
 };

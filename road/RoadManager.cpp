@@ -7,10 +7,18 @@
 #include "engine/path/Path.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Time.h"
+#include "core/GameManager.h"
+#include "engine/path/PathPositioner.h"
 #include "road/BallControl.h"
+#include "road/PinControl.h"
+#include "road/PoolManager.h"
 
 void RoadManager::OnEnable() {
   touchID.reset();
+  // A queue left waiting while the map was hidden moves on. Each queue task admits one
+  // ball and every queued ball had its own when the map was hidden, so each gets one
+  // again: a single task would leave the rest of the column stranded.
+  for (std::size_t i = 0; i < QueueBalls.size(); ++i) StartTask(CourtnQueueBall());
 }
 
 void RoadManager::OnDisable() { speedOn = false; }
@@ -18,6 +26,25 @@ void RoadManager::OnDisable() { speedOn = false; }
 void RoadManager::StartGameInit() {
   for (engine::Path* path : _refSpline)
     if (path != nullptr) path->Rebuild();
+  if (_ballsOnMap.empty()) {
+    if (startBall != nullptr) {
+      // The start ball keeps its following, collider and trail colour as set up.
+      startBall->gameObject().SetActive(true);
+      startBall->ChangeModelSkin(themeSkin);
+      startBall->SetBallModel(roadModel.Map, BallModelType::LEVEL1);
+      startBall->InitPath(0.0f);
+      _ballsOnMap.push_back(startBall);
+    }
+  } else {
+    // Restored balls line up from the start of the move path, 3 units apart.
+    float distance = 0.0f;
+    for (BallControl* ball : _ballsOnMap) {
+      ball->ShowTrail(false);
+      ball->OnInitGame(distance, themeSkin);
+      ball->SetBallModel(roadModel.Map, ball->GetBallModel().BType);
+      distance += 3.0f;
+    }
+  }
   ResetBallAddModel();
   engine::Time::SetTimeScale(1.0f);
   speedOn = false;
@@ -28,6 +55,12 @@ void RoadManager::ResetBallAddModel() {
   _ballModelToAdd = std::make_shared<BallModel>();
   _ballModelToAdd->Map = roadModel.Map;
   _ballModelToAdd->BType = BallModelType::LEVEL1;
+}
+
+void RoadManager::ResetBallMergeModel() {
+  _ballModelToMerge = std::make_shared<BallModel>();
+  _ballModelToMerge->Map = roadModel.Map;
+  _ballModelToMerge->BType = BallModelType::LEVEL1;
 }
 
 void RoadManager::GetAllPoints() {
@@ -114,6 +147,33 @@ void RoadManager::LoadRoadData(const std::shared_ptr<RoadControlData>& roadData)
   // Without this the end-of-road trigger of an expanded road would stay at the set-up
   // junction and speed the balls up in the middle of a loop.
   SetRouteTrigger();
+
+  // Pins 1 .. numOfPin - 1 come back at their slots; pin 0 belongs to the set-up. Counts
+  // are clamped to what a fully grown road may hold, so a hostile file cannot make
+  // millions of pins or balls.
+  const int loops = IntMath::SaturatingAdd(std::max(roadModel.MaxExpends, 0), 1);
+  if (pinObj) {
+    const int pins = std::min(roadData->numOfPin, IntMath::SaturatingMul(roadModel.MaxPinPerRoute, loops));
+    for (int l = static_cast<int>(_pinsOnMap.size()); l < pins; ++l) _pinsOnMap.push_back(&MakePin(l, l % 2 == 0));
+  }
+  for (PinControl* pin : _pinsOnMap)
+    if (pin->positioner != nullptr) pin->positioner->ApplyPose();
+
+  PoolManager* pool = PoolManager::Instance();
+  if (pool == nullptr || _ballsPrefab.empty()) return;
+  const std::size_t maxBalls = static_cast<std::size_t>(std::max(IntMath::SaturatingMul(roadModel.MaxBallPerRoute, loops), 0));
+  for (const std::shared_ptr<BallModel>& saved : roadData->balls) {
+    if (saved == nullptr) continue;
+    if (_ballsOnMap.size() >= maxBalls) break;
+    BallControl* ball = pool->CheckAndGetBallFromPool(_ballsPrefab[0], glm::vec3(0.0f), &transform());
+    ball->SetBallModel(roadModel.Map, saved->BType);
+    _ballsOnMap.push_back(ball);
+  }
+}
+
+void RoadManager::SaveRoadData() {
+  RoadData = CaptureRoadData();
+  if (GameManager* game = GameManager::Instance()) game->SavePlayerData();
 }
 
 int RoadManager::CalcPriceCost(ButtonType bttype) const {

@@ -17,6 +17,7 @@
 #include "engine/scene/Hook.h"
 #include "engine/scene/Template.h"
 #include "road/BallTemplate.h"
+#include "road/PinTemplate.h"
 
 namespace engine {
 class GameObject;
@@ -32,6 +33,7 @@ class PinControl;
 class RoadManager : public engine::Component {
  public:
   using BallTemplate = engine::Template<BallControl, BallTemplateConfig>;
+  using PinTemplate = engine::Template<PinControl, PinTemplateConfig>;
 
   engine::Hook _onCheckButtonEvent;
   RoadModel roadModel;
@@ -40,6 +42,7 @@ class RoadManager : public engine::Component {
   engine::Path* _movePath = nullptr;
   std::vector<glm::vec3> _splinePoints;
   engine::Path* _routeToAdd = nullptr;
+  PinTemplate pinObj;
   BallControl* startBall = nullptr;
   std::vector<PinControl*> _pinsOnMap;
   std::vector<BallTemplate> _ballsPrefab;
@@ -95,6 +98,33 @@ class RoadManager : public engine::Component {
   void OnEnable() override;
   void OnDisable() override;
 
+  // Balls and queue (each frame, current road only).
+  void MoveBallByPath();
+  // The add-ball button's action: a level-1 ball at the top of the queue, if there is room.
+  void AddBall();
+  // Puts exitBall (a ball leaving the road) or, without one, a new ball of model's map
+  // and level at the top of the queue, and starts a queue task.
+  void AddBallToQueueList(const std::shared_ptr<BallModel>& model, BallControl* exitBall, bool isMerge);
+  void AddBallToMap(BallControl* ball);
+  // Whether a ball reaching the end of the move path goes to the queue.
+  bool CheckQueueBall();
+  bool CheckBallSpaceToAdd();
+  bool CheckTotalBall() const { return CurrentTotalBall < MaxBall; }
+  // Drops the queue each frame and admits its front ball when the entrance is clear.
+  engine::Task CourtnQueueBall();
+
+  // Route expansion: one more loop of road, up to the map's limit.
+  void AddRouter();
+  bool IsMaxExpendRoute() const { return expandTimes >= roadModel.MaxExpends; }
+
+  // Pins and limits.
+  void AddPin();
+  bool IsMaxPin();
+  bool IsMaxBall();
+
+  // Captures the road's state into a new record and writes the save file.
+  void SaveRoadData();
+
   // Puts the road in its playing state; runs before the first frame and at each switch to it.
   void StartGameInit();
   // Rebuilds the move path from the road path's points followed by the tube path's.
@@ -103,7 +133,7 @@ class RoadManager : public engine::Component {
   void GetRoutePoints();
   // A new record of the road as it stands: counters, its balls' own records, pins, paths.
   std::shared_ptr<RoadControlData> CaptureRoadData() const;
-  // Adopts a saved record: its counters and the shapes of the three paths.
+  // Rebuilds the road from a saved record: counters, the three paths, pins and balls.
   void LoadRoadData(const std::shared_ptr<RoadControlData>& roadData);
 
   int CalcPriceCost(ButtonType bttype) const;
@@ -113,5 +143,11 @@ class RoadManager : public engine::Component {
  private:
   void SetRouteTrigger();
   void ResetBallAddModel();
+  void ResetBallMergeModel();
+  static void SetSplinePointPos(engine::Path* spline, std::size_t id, glm::vec3 pos);
+  void UpdateBalRoute();
+  void CamViewUpdate();
+  // A copy of the pin template at slot index, the way purchases and restores place it.
+  PinControl& MakePin(int index, bool forward);
   int SumBallIncome() const;
 };

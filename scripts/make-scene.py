@@ -70,6 +70,55 @@ def make_map(skin, radius, max_expends):
     }
 
 
+def colour(hex_rgb, alpha=1.0):
+    value = int(hex_rgb, 16)
+    return {"r": round(((value >> 16) & 255) / 255.0, 4), "g": round(((value >> 8) & 255) / 255.0, 4),
+            "b": round((value & 255) / 255.0, 4), "a": alpha}
+
+
+def brighter(hex_rgb):
+    value = int(hex_rgb, 16)
+    channels = [((value >> shift) & 255) for shift in (16, 8, 0)]
+    lifted = [min(255, int(c + (255 - c) * 0.45)) for c in channels]
+    return "%02x%02x%02x" % tuple(lifted)
+
+
+# Eight levels per map, each with its own silhouette (shape 0..7) and a colour that
+# stands apart from its neighbours; slime looks are a little see-through.
+PALETTES = [
+    # plain: chalk, sky, leaf, sun, tangerine, crimson, violet, midnight
+    ["f2f2f2", "3aa0ff", "3ccf4e", "ffd23a", "ff8a1f", "e8283c", "9b4dff", "1e2a5a"],
+    # slime: lime, aqua, bubblegum, grape, honey, teal, magenta, moss
+    ["9cff3a", "36e0d0", "ff7ad9", "8a4cff", "ffb52e", "139e8e", "e93cff", "4f7d1f"],
+    # fruit: orange, lemon, apple, lime, grape, peach, blueberry, watermelon
+    ["ff8c1a", "ffe33a", "e8322e", "7fd63a", "7a3cb5", "ffb08a", "3b4fd1", "2fae5a"],
+]
+
+
+def ball_looks():
+    looks = []
+    for m, palette in enumerate(PALETTES):
+        for level, rgb in enumerate(palette):
+            alpha = 0.85 if m == 1 else 1.0
+            looks.append({"shape": level, "color": colour(rgb, alpha), "trail": colour(brighter(rgb))})
+    return looks
+
+
+def sound(name, wave, start, end, duration, decay, volume, ratio=0.0, delay=0.0, attack=0.005):
+    return {"name": name, "wave": wave, "startHz": start, "endHz": end, "duration": duration, "attack": attack,
+            "decay": decay, "volume": volume, "secondToneRatio": ratio, "secondToneDelay": delay}
+
+
+SOUNDS = [
+    sound("BUTTON", 1, 880.0, 880.0, 0.06, 40.0, 0.25),
+    sound("AddRoute", 3, 196.0, 392.0, 0.4, 5.0, 0.35, 1.5, 0.12),
+    sound("AddBall", 0, 523.0, 784.0, 0.16, 12.0, 0.5),
+    sound("Merge", 2, 330.0, 660.0, 0.32, 6.0, 0.5, 1.25, 0.1),
+    sound("MergeFx", 0, 660.0, 1320.0, 0.5, 4.0, 0.5, 1.5, 0.12),
+    sound("PinTouch", 0, 1318.0, 1245.0, 0.09, 30.0, 0.35),
+    sound("Income", 0, 988.0, 988.0, 0.2, 10.0, 0.4, 1.335, 0.07),
+]
+
 scene = {
     "saveName": "playerdata.json",
     "defaultSpeedGlobal": 4.0,
@@ -79,6 +128,13 @@ scene = {
     "camera": {"position": vec([0.0, 6.0, AXIS_Z - 20.0]), "eulerAngles": vec([15.0, 0.0, 0.0]),
                "orthographicSize": 10.0},
     "ball": {"speed": 4.0, "angle": 6.0, "isForceRotate": True, "radius": 0.35},
+    "pin": {"sideOffset": 0.5, "triggerRadius": 0.3, "triggerHeight": 1.4, "labelHeight": 1.1,
+            "startsBackward": True},
+    "moneyLabelCount": 40,
+    "ballLooks": ball_looks(),
+    "sounds": SOUNDS,
+    "specialBall": {"speed": 6.0, "angle": 8.0, "radius": 0.5,
+                    "mapColors": [colour("ffd700"), colour("c0ff40"), colour("ff5090")]},
     "skyMapColors": [
         {"r": 0.55, "g": 0.78, "b": 0.95, "a": 1.0},
         {"r": 0.62, "g": 0.90, "b": 0.62, "a": 1.0},

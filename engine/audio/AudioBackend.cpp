@@ -69,6 +69,9 @@ void NullAudioBackend::SetHistoryLimit(std::size_t limit) {
 void NullAudioBackend::Record(Voice voice) {
   // A muted listener still gets the record, so a test can see what would have played.
   voice.audible = enabled_ && voice.volume > 0.0f;
+  // The record never holds more than the limit plus one: room for that once, then a
+  // long run of pin touches records without touching the heap.
+  if (voices_.capacity() < historyLimit_ + 1) voices_.reserve(historyLimit_ + 1);
   voices_.push_back(std::move(voice));
   Trim();
 }

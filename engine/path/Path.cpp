@@ -17,4 +17,9 @@ glm::quat PoseRotation(glm::vec3 forward, glm::vec3 up) {
   return glm::normalize(glm::quat_cast(glm::mat3(x, y, z)));
 }
 
+glm::quat PoseRotation(const PathSample& sample) {
+  // A sample's forward, up and right are already unit length and at right angles.
+  return glm::normalize(glm::quat_cast(glm::mat3(sample.right, sample.up, sample.forward)));
+}
+
 }  // namespace engine

@@ -37,5 +37,7 @@ class Path : public Component {
 // World rotation that gives a transform Forward() = forward and Up() = up (up made
 // perpendicular to forward); forward and up must not be parallel.
 glm::quat PoseRotation(glm::vec3 forward, glm::vec3 up);
+// The same for a path sample, whose axes are already square.
+glm::quat PoseRotation(const PathSample& sample);
 
 }  // namespace engine

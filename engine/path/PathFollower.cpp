@@ -25,9 +25,19 @@ double PathFollower::GetPercent() const {
 void PathFollower::ApplyPose() {
   if (path_ == nullptr || path_->GetPointCount() == 0) return;
   const PathSample sample = path_->Evaluate(GetPercent());
+  posedSample_ = sample;
+  posedPath_ = path_;
+  posedVersion_ = path_->Version();
+  posedDistance_ = distance_;
   Transform& t = transform();
   t.SetPosition(sample.position);
-  t.SetRotation(PoseRotation(sample.forward, sample.up));
+  t.SetRotation(PoseRotation(sample));
+}
+
+PathSample PathFollower::CurrentSample() const {
+  if (path_ == nullptr) return {};
+  if (posedPath_ == path_ && posedVersion_ == path_->Version() && posedDistance_ == distance_) return posedSample_;
+  return path_->Evaluate(GetPercent());
 }
 
 void PathFollower::Update() {

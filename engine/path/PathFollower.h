@@ -31,6 +31,9 @@ class PathFollower : public Component {
   double GetPercent() const;
   // Puts the object on the path at the current distance, facing along it.
   void ApplyPose();
+  // The path sample at the current percent. The last pose's sample is reused while the
+  // path and the distance are unchanged, so the rolling look costs no second lookup.
+  PathSample CurrentSample() const;
 
   void Update() override;
 
@@ -40,6 +43,10 @@ class PathFollower : public Component {
   // that started a fixed distance apart.
   double distance_ = 0.0;
   bool endRaised_ = false;
+  PathSample posedSample_{};
+  const Path* posedPath_ = nullptr;
+  std::uint64_t posedVersion_ = 0;
+  double posedDistance_ = -1.0;
 };
 
 }  // namespace engine

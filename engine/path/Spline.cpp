@@ -77,11 +77,15 @@ void Spline::Rebuild() {
 
   const std::size_t samples = segments_.size() * kSamplesPerSegment + 1;
   distances_.resize(samples);
+  speeds_.resize(samples);
   distances_[0] = 0.0;
-  for (std::size_t k = 1; k < samples; ++k) {
+  for (std::size_t k = 0; k < samples; ++k) {
     const double u = static_cast<double>(k) / kSamplesPerSegment;
-    length_ += ArcLength(u - 1.0 / kSamplesPerSegment, u);
-    distances_[k] = length_;
+    if (k > 0) {
+      length_ += ArcLength(u - 1.0 / kSamplesPerSegment, u);
+      distances_[k] = length_;
+    }
+    speeds_[k] = static_cast<double>(glm::length(DerivativeAt(u)));
   }
 }
 
@@ -146,12 +150,22 @@ double Spline::ParameterAtDistance(double distance) const {
   const double wanted = distance - distances_[k];
   const double lower = static_cast<double>(k) / kSamplesPerSegment;
   const double upper = static_cast<double>(k + 1) / kSamplesPerSegment;
-  double u = lower + (upper - lower) * (wanted / span);
-  // The curve's speed varies inside a sample span; one Newton step takes the leftover
-  // error from about a millimetre to micrometres.
-  const float speed = glm::length(DerivativeAt(u));
-  if (speed > 1e-6f) u = std::clamp(u + (wanted - ArcLength(lower, u)) / static_cast<double>(speed), lower, upper);
-  return u;
+  const double t = wanted / span;
+  const double startSpeed = speeds_[k];
+  const double endSpeed = speeds_[k + 1];
+  // Where the curve nearly stops (a cusp) its inverse has no useful slope: stay linear.
+  if (startSpeed < 1e-6 || endSpeed < 1e-6) return lower + (upper - lower) * t;
+  // Parameter by distance as a cubic Hermite between the span's ends, whose slopes
+  // d u / d distance are 1 / speed there: right to micrometres without evaluating the
+  // curve again, which is what every ball on the road asks every frame.
+  const double t2 = t * t;
+  const double t3 = t2 * t;
+  const double h00 = 2.0 * t3 - 3.0 * t2 + 1.0;
+  const double h10 = t3 - 2.0 * t2 + t;
+  const double h01 = -2.0 * t3 + 3.0 * t2;
+  const double h11 = t3 - t2;
+  const double u = h00 * lower + h10 * span / startSpeed + h01 * upper + h11 * span / endSpeed;
+  return std::clamp(u, lower, upper);
 }
 
 PathSample Spline::Evaluate(double percent) const {

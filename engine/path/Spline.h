@@ -100,6 +100,8 @@ class Spline {
   std::vector<ControlPoint> built_;
   // Arc length from the start to parameter k / kSamplesPerSegment.
   std::vector<double> distances_;
+  // |d position / d parameter| at the same samples.
+  std::vector<double> speeds_;
   std::vector<Segment> segments_;
   double length_ = 0.0;
   std::uint64_t version_ = 0;

@@ -2,6 +2,15 @@
 // Colliders give an object a shape for trigger contacts, overlap queries and ray casts.
 // The object's tag and layer are the collider's. Shapes are in the object's local
 // space (centre offset, then the object's world position, rotation and scale).
+//
+// A collider joins its scene's world when it wakes (Awake), so the world must be added
+// to the scene before the colliders wake.
+//
+// World scale: a box takes the object's scale per axis; radii (sphere and capsule) take
+// the largest axis of the lossy scale, and a capsule's height the scale along its own
+// axis. Lossy scale is the product of the local scales up the parent chain, which is
+// exact unless a parent with non-uniform scale has a rotated child.
+#include <cstddef>
 #include <cstdint>
 
 #include <glm/vec3.hpp>
@@ -11,6 +20,7 @@
 namespace engine {
 
 class PhysicsWorld;
+class Rigidbody;
 
 // One bit per object layer (bit L for layer L).
 using LayerMask = std::uint32_t;
@@ -38,9 +48,20 @@ class Collider : public Component {
 
  private:
   friend class PhysicsWorld;
+  // Components are never removed, so the Rigidbody is looked up again only when the
+  // object gained components since the last look.
+  const Rigidbody* Body();
+
   Shape shape_;
   PhysicsWorld* world_ = nullptr;
   std::uint32_t worldIndex_ = 0;
+  // Never reused, so a remembered pair can never name a collider made later.
+  std::uint32_t id_ = 0;
+  // Where the shape's centre stood at the last physics step, valid while movedLastStep_.
+  glm::vec3 previousCenter_{0.0f};
+  bool movedLastStep_ = false;
+  const Rigidbody* body_ = nullptr;
+  std::size_t componentsSeen_ = 0;
 };
 
 class SphereCollider : public Collider {
@@ -61,7 +82,7 @@ class CapsuleCollider : public Collider {
   float radius = 0.5f;
   // End to end, caps included; never less than 2 × radius in effect.
   float height = 2.0f;
-  // Axis of the capsule in local space: 0 = x, 1 = y, 2 = z.
+  // Axis of the capsule in local space: 0 = x, 1 = y, 2 = z (anything else is taken as y).
   int direction = 1;
 };
 

@@ -11,6 +11,14 @@
 // objects (the mover's first). A mover seen for the first time, or again after it was
 // disabled or inactive, starts its sweep where it stands, so a teleport while switched
 // off never reports the places in between.
+//
+// A sweep is a straight move of the shape's centre at its current rotation, so a mover
+// teleported while switched on reports everything on the line between. When both
+// objects carry a Rigidbody the pair is swept once, on their relative motion, and a body
+// entering a trigger counts as the mover. Two colliders of one object never report each
+// other. Callbacks may switch colliders off, deactivate objects or move them: the step
+// finds all its new contacts first, then skips those whose collider was switched off
+// by an earlier callback, and an object deactivated by a callback hears no more.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -18,6 +26,8 @@
 #include <glm/vec3.hpp>
 
 #include "engine/physics/Collider.h"
+#include "engine/physics/PairSet.h"
+#include "engine/physics/WorldShape.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/Scene.h"
 
@@ -35,6 +45,8 @@ class PhysicsWorld : public SceneSystem {
   PhysicsWorld() = default;
   PhysicsWorld(const PhysicsWorld&) = delete;
   PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+  // Colliders still registered forget the world (the scene normally removes them first).
+  ~PhysicsWorld() override;
 
   // The world of the scene, or null when the scene has none.
   static PhysicsWorld* Of(const Scene& scene) { return scene.GetService<PhysicsWorld>(); }
@@ -43,9 +55,12 @@ class PhysicsWorld : public SceneSystem {
 
   // Colliders (triggers too) on the layers of mask that overlap the capsule from a to b
   // with the given radius. Fills out (cleared first) if given; returns the count.
+  // Queries test every collider where it stands now; they do not wait for a step.
   std::size_t OverlapCapsule(glm::vec3 a, glm::vec3 b, float radius, LayerMask mask,
                              std::vector<Collider*>* out = nullptr) const;
-  // The nearest collider on the layers of mask hit by the ray within maxDistance.
+  // The nearest collider on the layers of mask hit by the ray within maxDistance. The
+  // direction need not be unit length; distances are in world units along it. A ray
+  // that starts inside a collider does not hit that collider.
   bool Raycast(const Ray& ray, float maxDistance, LayerMask mask, RaycastHit* hit = nullptr) const;
 
   // Contacts reported since the world was made (a counter for tests and benchmarks).
@@ -56,8 +71,61 @@ class PhysicsWorld : public SceneSystem {
   void Add(Collider& collider);
   void Remove(Collider& collider);
 
+  // A collider as this step sees it. Movers carry their travel since the last step and
+  // bounds that cover the whole travel.
+  struct Proxy {
+    Collider* collider = nullptr;
+    physics::WorldShape shape;
+    glm::vec3 displacement{0.0f};
+    physics::Bounds bounds;
+    bool live = false;
+    bool mover = false;
+    bool trigger = false;
+    // Moved, reshaped, switched or joined since the last step.
+    bool changed = true;
+  };
+  // A collider's bounds, along the sweep axis first. The entries stay in sweep order
+  // between steps and hold all that the sweep's inner loop reads, so it walks one short
+  // array and tests each neighbour with a single branch.
+  struct SweepEntry {
+    float lo = 0.0f;
+    float hi = 0.0f;
+    float lo1 = 0.0f;
+    float hi1 = 0.0f;
+    float lo2 = 0.0f;
+    float hi2 = 0.0f;
+    std::uint32_t proxy = 0;
+    std::uint32_t flags = 0;
+  };
+  struct Entered {
+    std::uint64_t key = 0;
+    Collider* mover = nullptr;
+    Collider* other = nullptr;
+  };
+
+  void GatherProxies();
+  void SortAlongSweepAxis();
+  void FindContacts();
+  void TestPair(const Proxy& first, const Proxy& second);
+  void Dispatch();
+
   std::vector<Collider*> colliders_;
   std::uint64_t contacts_ = 0;
+
+  // Step buffers, kept between steps so a steady step allocates nothing: proxies_ is
+  // indexed like colliders_, sweep_ is in sweep order.
+  std::vector<Proxy> proxies_;
+  std::vector<SweepEntry> sweep_;
+  // Pair keys (lower id in the high half) of the pairs touching at the end of the last
+  // step and of this one.
+  physics::PairSet previousContacts_;
+  physics::PairSet currentContacts_;
+  std::vector<Entered> entered_;
+  std::uint32_t nextId_ = 1;
+  int sweepAxis_ = 0;
+  bool orderDirty_ = true;
+  bool anyChanged_ = true;
+  bool dispatching_ = false;
 };
 
 }  // namespace engine

@@ -4,6 +4,65 @@
 #include "engine/scene/TaskScheduler.h"
 
 namespace engine {
+namespace {
+
+// Free lists of coroutine frames by size class. Frames of one task function all have
+// the same size, so after the first few tasks every start reuses a block. Blocks are
+// given back to the heap when the thread ends.
+class FramePool {
+ public:
+  static constexpr std::size_t kGranule = 64;
+  static constexpr std::size_t kClasses = 32;  // frames up to 2 KB are pooled
+
+  ~FramePool() {
+    for (Block*& head : free_) {
+      while (head != nullptr) {
+        Block* next = head->next;
+        ::operator delete(static_cast<void*>(head));
+        head = next;
+      }
+    }
+  }
+
+  void* Allocate(std::size_t size) {
+    const std::size_t index = ClassOf(size);
+    if (index >= kClasses) return ::operator new(size);
+    if (Block* block = free_[index]) {
+      free_[index] = block->next;
+      return block;
+    }
+    return ::operator new((index + 1) * kGranule);
+  }
+
+  void Release(void* frame, std::size_t size) noexcept {
+    const std::size_t index = ClassOf(size);
+    if (index >= kClasses) {
+      ::operator delete(frame);
+      return;
+    }
+    Block* block = static_cast<Block*>(frame);
+    block->next = free_[index];
+    free_[index] = block;
+  }
+
+ private:
+  struct Block {
+    Block* next;
+  };
+  static std::size_t ClassOf(std::size_t size) { return size == 0 ? 0 : (size - 1) / kGranule; }
+
+  Block* free_[kClasses] = {};
+};
+
+FramePool& Pool() {
+  thread_local FramePool pool;
+  return pool;
+}
+
+}  // namespace
+
+void* Task::promise_type::operator new(std::size_t size) { return Pool().Allocate(size); }
+void Task::promise_type::operator delete(void* frame, std::size_t size) noexcept { Pool().Release(frame, size); }
 
 std::coroutine_handle<> Task::FinalAwaiter::await_suspend(Handle finished) const noexcept {
   const promise_type& promise = finished.promise();

@@ -11,6 +11,7 @@
 // step at once. A task may co_await another Task: the child runs inside the parent, its
 // waits are the parent's, and the parent continues when it ends.
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -59,6 +60,11 @@ class Task {
     FinalAwaiter final_suspend() const noexcept { return {}; }
     void return_void() const noexcept {}
     void unhandled_exception() noexcept { exception = std::current_exception(); }
+
+    // Frames come from a recycling pool: the game starts a task at every pin touch, and
+    // a steady frame must not touch the heap.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* frame, std::size_t size) noexcept;
 
     // Set by Start for the top-level task and copied into each awaited child, so every
     // wait inside the chain files itself under the one scheduler record.

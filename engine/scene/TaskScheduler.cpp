@@ -58,6 +58,9 @@ TaskHandle TaskScheduler::Start(Task task, const void* owner) {
   root.promise().slot = slot;
   if (owner != nullptr) {
     std::vector<std::uint32_t>& slots = owners_[owner];
+    // A component usually runs a few tasks at once (a ball's money labels): room for
+    // them up front, so starting one later does not grow the list.
+    if (slots.capacity() == 0) slots.reserve(8);
     record.ownerIndex = static_cast<std::uint32_t>(slots.size());
     slots.push_back(slot);
   }

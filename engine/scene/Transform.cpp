@@ -11,6 +11,14 @@
 namespace engine {
 namespace {
 
+// One square root and one division; glm's normalize divides each of the four parts.
+glm::quat Unit(glm::quat q) {
+  const float lengthSquared = q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w;
+  if (!(lengthSquared > 0.0f)) return glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+  const float inverse = 1.0f / std::sqrt(lengthSquared);
+  return glm::quat(q.w * inverse, q.x * inverse, q.y * inverse, q.z * inverse);
+}
+
 float Wrap360(float degrees) {
   float d = std::fmod(degrees, 360.0f);
   if (d < 0.0f) d += 360.0f;
@@ -26,7 +34,7 @@ glm::quat Transform::EulerToQuat(glm::vec3 degrees) {
   const glm::quat qy = glm::angleAxis(r.y, glm::vec3(0.0f, 1.0f, 0.0f));
   const glm::quat qx = glm::angleAxis(r.x, glm::vec3(1.0f, 0.0f, 0.0f));
   const glm::quat qz = glm::angleAxis(r.z, glm::vec3(0.0f, 0.0f, 1.0f));
-  return glm::normalize(qy * qx * qz);
+  return Unit(qy * qx * qz);
 }
 
 glm::vec3 Transform::QuatToEuler(glm::quat rotation) {
@@ -65,6 +73,8 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   owner_->OnParentChanged();
 }
 
+void Transform::SetLocalRotation(glm::quat q) { localRotation_ = Unit(q); }
+
 glm::vec3 Transform::GetLocalEulerAngles() const { return QuatToEuler(localRotation_); }
 void Transform::SetLocalEulerAngles(glm::vec3 degrees) { localRotation_ = EulerToQuat(degrees); }
 
@@ -74,6 +84,9 @@ glm::mat4 Transform::LocalToWorldMatrix() const {
   return parent_ != nullptr ? parent_->LocalToWorldMatrix() * local : local;
 }
 
+// World values compose the local position, rotation and scale up the parent chain
+// directly (no 4x4 matrices): the game reads and writes world poses of a few hundred
+// objects every frame, and the chains are one or two parents deep.
 glm::vec3 Transform::GetPosition() const {
   return parent_ != nullptr ? parent_->TransformPoint(localPosition_) : localPosition_;
 }
@@ -83,13 +96,14 @@ void Transform::SetPosition(glm::vec3 worldPosition) {
 }
 
 glm::quat Transform::GetRotation() const {
-  return parent_ != nullptr ? glm::normalize(parent_->GetRotation() * localRotation_) : localRotation_;
+  if (parent_ == nullptr) return localRotation_;
+  glm::quat world = localRotation_;
+  for (const Transform* t = parent_; t != nullptr; t = t->parent_) world = t->localRotation_ * world;
+  return Unit(world);
 }
 
 void Transform::SetRotation(glm::quat worldRotation) {
-  worldRotation = glm::normalize(worldRotation);
-  localRotation_ =
-      parent_ != nullptr ? glm::normalize(glm::inverse(parent_->GetRotation()) * worldRotation) : worldRotation;
+  localRotation_ = Unit(parent_ != nullptr ? glm::conjugate(parent_->GetRotation()) * worldRotation : worldRotation);
 }
 
 glm::vec3 Transform::GetEulerAngles() const { return QuatToEuler(GetRotation()); }
@@ -100,11 +114,17 @@ glm::vec3 Transform::Up() const { return GetRotation() * glm::vec3(0.0f, 1.0f, 0
 glm::vec3 Transform::Right() const { return GetRotation() * glm::vec3(1.0f, 0.0f, 0.0f); }
 
 glm::vec3 Transform::TransformPoint(glm::vec3 localPoint) const {
-  return glm::vec3(LocalToWorldMatrix() * glm::vec4(localPoint, 1.0f));
+  glm::vec3 p = localPoint;
+  for (const Transform* t = this; t != nullptr; t = t->parent_) p = t->localPosition_ + t->localRotation_ * (t->localScale_ * p);
+  return p;
 }
 
 glm::vec3 Transform::InverseTransformPoint(glm::vec3 worldPoint) const {
-  return glm::vec3(glm::inverse(LocalToWorldMatrix()) * glm::vec4(worldPoint, 1.0f));
+  const glm::vec3 inParent = parent_ != nullptr ? parent_->InverseTransformPoint(worldPoint) : worldPoint;
+  const glm::vec3 unrotated = glm::conjugate(localRotation_) * (inParent - localPosition_);
+  // A zero scale flattens the object; points on it map back to its origin plane.
+  auto divide = [](float v, float s) { return s != 0.0f ? v / s : 0.0f; };
+  return {divide(unrotated.x, localScale_.x), divide(unrotated.y, localScale_.y), divide(unrotated.z, localScale_.z)};
 }
 
 void Transform::LookAt(glm::vec3 target, glm::vec3 worldUp) {
@@ -115,6 +135,11 @@ void Transform::LookAt(glm::vec3 target, glm::vec3 worldUp) {
   if (std::abs(glm::dot(forward, glm::normalize(up))) > 0.9999f) up = glm::vec3(0.0f, 0.0f, 1.0f);
   // glm::quatLookAt maps -z to the direction; our forward is +z, so look the other way.
   SetRotation(glm::quatLookAt(-forward, up));
+}
+
+void Transform::Rotate(glm::vec3 axis, float degrees) {
+  if (glm::dot(axis, axis) < 1e-12f) return;
+  SetRotation(glm::angleAxis(glm::radians(degrees), glm::normalize(axis)) * GetRotation());
 }
 
 void Transform::RotateAround(glm::vec3 point, glm::vec3 axis, float degrees) {

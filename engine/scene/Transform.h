@@ -28,7 +28,7 @@ class Transform {
   glm::vec3 GetLocalPosition() const { return localPosition_; }
   void SetLocalPosition(glm::vec3 p) { localPosition_ = p; }
   glm::quat GetLocalRotation() const { return localRotation_; }
-  void SetLocalRotation(glm::quat q) { localRotation_ = glm::normalize(q); }
+  void SetLocalRotation(glm::quat q);
   glm::vec3 GetLocalScale() const { return localScale_; }
   void SetLocalScale(glm::vec3 s) { localScale_ = s; }
   glm::vec3 GetLocalEulerAngles() const;
@@ -53,6 +53,8 @@ class Transform {
   void LookAt(glm::vec3 target, glm::vec3 worldUp = glm::vec3(0.0f, 1.0f, 0.0f));
   // Turns the object by degrees about the world axis through point (position and rotation).
   void RotateAround(glm::vec3 point, glm::vec3 axis, float degrees);
+  // Turns the object in place by degrees about a world axis through its own position.
+  void Rotate(glm::vec3 axis, float degrees);
 
   static glm::quat EulerToQuat(glm::vec3 degrees);
   static glm::vec3 QuatToEuler(glm::quat rotation);

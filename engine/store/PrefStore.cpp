@@ -70,15 +70,32 @@ void PrefStore::Tick(double realNow) {
   if (realNow - *_dirtySince >= kSaveDelaySeconds) QueueWrite();
 }
 
+void PrefStore::WriteText(std::string& out) const {
+  out.clear();
+  out.push_back('{');
+  bool first = true;
+  for (const auto& [key, value] : _values) {
+    if (!first) out.push_back(',');
+    first = false;
+    json_detail::AppendString(key, out);
+    out.push_back(':');
+    json_detail::AppendInt32(value, out);
+  }
+  out.push_back('}');
+}
+
 std::string PrefStore::ToText() const {
-  nlohmann::ordered_json object = nlohmann::ordered_json::object();
-  for (const auto& [key, value] : _values) object[key] = value;
-  return json_detail::DumpCompact(object);
+  std::string text;
+  WriteText(text);
+  return text;
 }
 
 void PrefStore::QueueWrite() {
   if (!_dirty) return;
-  _writer.Write(kFileName, ToText());
+  // Money changes at every pin touch, so this runs every second of play: the text is
+  // built in a buffer that trades places with the writer's, and no allocation happens.
+  WriteText(_text);
+  _writer.WriteSwap(kFileName, _text);
   _dirty = false;
   _dirtySince.reset();
 }

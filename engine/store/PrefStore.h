@@ -42,6 +42,7 @@ class PrefStore {
 
  private:
   bool Accept(std::string_view text, std::string* error);
+  void WriteText(std::string& out) const;
 
   SafeFileWriter& _writer;
   std::map<std::string, int, std::less<>> _values;
@@ -49,6 +50,7 @@ class PrefStore {
   std::optional<double> _dirtySince;  // real time of the first unsaved change
   std::optional<double> _lastTick;
   LoadStatus _loadResult = LoadStatus::Missing;
+  std::string _text;
 };
 
 }  // namespace engine

@@ -179,13 +179,19 @@ void SafeFileWriter::Report(const std::string& line) const {
     std::fprintf(stderr, "%s\n", line.c_str());
 }
 
-void SafeFileWriter::Write(std::string_view name, std::string text) {
-  Queue(name, std::move(text), false);
+void SafeFileWriter::Write(std::string_view name, std::string text) { Queue(name, text, false); }
+
+void SafeFileWriter::WriteSwap(std::string_view name, std::string& text) {
+  Queue(name, text, false);
+  text.clear();
 }
 
-void SafeFileWriter::Remove(std::string_view name) { Queue(name, std::string(), true); }
+void SafeFileWriter::Remove(std::string_view name) {
+  std::string none;
+  Queue(name, none, true);
+}
 
-void SafeFileWriter::Queue(std::string_view name, std::string text, bool remove) {
+void SafeFileWriter::Queue(std::string_view name, std::string& text, bool remove) {
   if (!DataDirectory::IsPlainFileName(name)) {
     Report("pinspiral: refusing to write '" + std::string(name) + "': not a plain file name");
     return;
@@ -195,7 +201,9 @@ void SafeFileWriter::Queue(std::string_view name, std::string text, bool remove)
     auto found = _entries.find(name);
     if (found == _entries.end()) found = _entries.emplace(std::string(name), Entry{}).first;
     Entry& entry = found->second;
-    entry.text = std::move(text);
+    // The writer thread copies the text out before it works on it, so the entry's old
+    // buffer is free to hand back.
+    entry.text.swap(text);
     entry.remove = remove;
     entry.pending = true;
     entry.sequence = ++_sequence;

@@ -35,6 +35,9 @@ class SafeFileWriter {
   SafeFileWriter& operator=(const SafeFileWriter&) = delete;
 
   void Write(std::string_view name, std::string text);
+  // As Write, trading buffers: text goes to the queue and comes back holding an older
+  // text's buffer (cleared), so a caller that writes often reuses the same memory.
+  void WriteSwap(std::string_view name, std::string& text);
   // Deleting goes through the same queue, so a save queued before it cannot bring the
   // file back afterwards.
   void Remove(std::string_view name);
@@ -65,7 +68,7 @@ class SafeFileWriter {
     Clock::time_point retryAt{};
   };
 
-  void Queue(std::string_view name, std::string text, bool remove);
+  void Queue(std::string_view name, std::string& text, bool remove);
   void Run();
   void Report(const std::string& line) const;
 

@@ -27,10 +27,10 @@ TEST(HeadlessRun, PrintsOneSummaryLineAndSaves) {
   ASSERT_EQ(result.exitCode, 0) << result.err;
   ASSERT_EQ(std::count(result.out.begin(), result.out.end(), '\n'), 1) << result.out;
   const auto line = nlohmann::ordered_json::parse(result.out);
-  EXPECT_EQ(Keys(line), (std::vector<std::string>{"seconds", "frames", "money", "current_map", "maps_unlocked", "roads"}));
+  EXPECT_EQ(Keys(line), (std::vector<std::string>{"seconds", "frames", "money", "current_map", "maps_unlocked", "pin_contacts", "roads"}));
   EXPECT_EQ(line["seconds"], 2.5);
   EXPECT_EQ(line["frames"], 150);
-  EXPECT_EQ(line["money"], 120);
+  EXPECT_EQ(line["money"], 120 + line["pin_contacts"].get<int>());
   EXPECT_EQ(line["current_map"], 0);
   EXPECT_EQ(line["maps_unlocked"], 1);
   ASSERT_EQ(line["roads"].size(), 3u);
@@ -42,6 +42,18 @@ TEST(HeadlessRun, PrintsOneSummaryLineAndSaves) {
   }
   EXPECT_TRUE(std::filesystem::exists(dir / "playerdata.json"));
   EXPECT_TRUE(std::filesystem::exists(dir / "prefs.json"));
+}
+
+// Ten minutes of a fresh game: the start ball's laps pay one unit at every pin contact.
+TEST(HeadlessRun, FreshGameEarnsOneUnitPerPinContact) {
+  TempDir dir;
+  const auto result = RunCommand(Binary() + " --headless --seconds 600 --data-dir " + dir.Str());
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  const auto line = nlohmann::json::parse(result.out);
+  const std::int64_t contacts = line["pin_contacts"];
+  // One pin, a lap of about 44 units at 4 units a second.
+  EXPECT_GT(contacts, 40);
+  EXPECT_EQ(line["money"], 120 + contacts);
 }
 
 TEST(HeadlessRun, TheSameRunGivesTheSameLineAndTheSameSaveBytes) {

@@ -105,6 +105,7 @@ TEST(RoadPrices, SpecialPriceAndIncomeComeFromTheBallsOnTheRoad) {
   GameRun run(dir.Str());
   RoadManager& road = *run.world.roads[0];
   // Incomes 5 + 5 = 10 with three pins.
+  road._ballsOnMap.clear();
   for (int i = 0; i < 2; ++i) {
     BallControl& ball = run.scene->CreateObject("Ball").AddComponent<BallControl>();
     ball.SetBallModel(0, BallModelType::LEVEL2);

@@ -1,0 +1,33 @@
+#include "engine/physics/Collider.h"
+
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/scene/GameObject.h"
+
+namespace engine {
+
+void Collider::Awake() {
+  if (world_ != nullptr) return;
+  if (PhysicsWorld* world = PhysicsWorld::Of(scene())) world->Add(*this);
+}
+
+// The scene runs OnDestroy before it destroys the objects; the destructor covers a
+// collider that goes without it.
+void Collider::OnDestroy() {
+  if (world_ != nullptr) world_->Remove(*this);
+}
+
+Collider::~Collider() {
+  if (world_ != nullptr) world_->Remove(*this);
+}
+
+const Rigidbody* Collider::Body() {
+  const std::size_t count = gameObject().GetComponents().size();
+  if (count != componentsSeen_) {
+    componentsSeen_ = count;
+    body_ = gameObject().GetComponent<Rigidbody>();
+  }
+  return body_;
+}
+
+}  // namespace engine

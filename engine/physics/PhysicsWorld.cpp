@@ -1,0 +1,306 @@
+#include "engine/physics/PhysicsWorld.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <utility>
+
+#include <glm/geometric.hpp>
+
+#include "engine/base/Assert.h"
+#include "engine/scene/GameObject.h"
+
+namespace engine {
+namespace {
+
+constexpr float kNotInSweep = std::numeric_limits<float>::infinity();
+constexpr std::uint32_t kMoverFlag = 1u;
+constexpr std::uint32_t kTriggerFlag = 2u;
+
+std::uint64_t PairKey(std::uint32_t a, std::uint32_t b) {
+  if (a > b) std::swap(a, b);
+  return (static_cast<std::uint64_t>(a) << 32) | b;
+}
+
+bool IsLive(const Collider& collider) { return collider.enabled && collider.gameObject().activeInHierarchy(); }
+
+bool OnMask(const Collider& collider, LayerMask mask) { return (LayerBit(collider.gameObject().layer) & mask) != 0; }
+
+void NotifyEnter(GameObject& object, Collider& other) {
+  // By index and up to the count seen now: a callback may add components to the object.
+  const std::size_t count = object.GetComponents().size();
+  for (std::size_t i = 0; i < count; ++i) {
+    // Scene callbacks only reach active objects, and a callback may have deactivated this one.
+    if (!object.activeInHierarchy()) return;
+    object.GetComponents()[i]->OnTriggerEnter(other);
+  }
+}
+
+}  // namespace
+
+PhysicsWorld::~PhysicsWorld() {
+  for (Collider* collider : colliders_) collider->world_ = nullptr;
+}
+
+void PhysicsWorld::Add(Collider& collider) {
+  PINSPIRAL_ASSERT(collider.world_ == nullptr, "a collider joins one world once");
+  collider.world_ = this;
+  collider.worldIndex_ = static_cast<std::uint32_t>(colliders_.size());
+  collider.id_ = nextId_++;
+  collider.movedLastStep_ = false;
+  colliders_.push_back(&collider);
+  orderDirty_ = true;
+}
+
+void PhysicsWorld::Remove(Collider& collider) {
+  const std::uint32_t index = collider.worldIndex_;
+  PINSPIRAL_ASSERT(collider.world_ == this && index < colliders_.size() && colliders_[index] == &collider,
+                   "only a registered collider leaves its world");
+  Collider* last = colliders_.back();
+  colliders_[index] = last;
+  last->worldIndex_ = index;
+  colliders_.pop_back();
+  collider.world_ = nullptr;
+  orderDirty_ = true;
+}
+
+void PhysicsWorld::PhysicsStep() {
+  PINSPIRAL_ASSERT(!dispatching_, "a trigger callback ran a physics step");
+  GatherProxies();
+  // The later steps of a frame usually find nothing moved (balls move once a frame, in
+  // Update); then every pair stands as it stood and nothing new can touch.
+  entered_.clear();
+  if (anyChanged_) {
+    SortAlongSweepAxis();
+    FindContacts();
+  }
+  Dispatch();
+}
+
+void PhysicsWorld::GatherProxies() {
+  const std::size_t count = colliders_.size();
+  proxies_.resize(count);
+  // A collider joined or left: every slot may hold another collider than last step.
+  const bool regrouped = orderDirty_ || sweep_.size() != count;
+  if (regrouped) {
+    sweep_.resize(count);
+    for (std::size_t i = 0; i < count; ++i) sweep_[i].proxy = static_cast<std::uint32_t>(i);
+    orderDirty_ = false;
+  }
+
+  anyChanged_ = regrouped;
+  glm::vec3 sum{0.0f};
+  glm::vec3 sumSquares{0.0f};
+  float live = 0.0f;
+  for (std::size_t i = 0; i < count; ++i) {
+    Proxy& proxy = proxies_[i];
+    Collider& collider = *colliders_[i];
+    const bool wasLive = proxy.live && !regrouped;
+    const bool wasMover = proxy.mover;
+    const bool wasTrigger = proxy.trigger;
+    proxy.collider = &collider;
+    proxy.live = IsLive(collider);
+    proxy.changed = wasLive != proxy.live;
+    if (proxy.live) {
+      const bool moved = physics::UpdateWorldShape(collider, proxy.shape);
+      proxy.trigger = collider.isTrigger;
+      proxy.mover = collider.Body() != nullptr;
+      proxy.displacement = glm::vec3(0.0f);
+      if (proxy.mover && collider.movedLastStep_) proxy.displacement = proxy.shape.center - collider.previousCenter_;
+      proxy.changed = moved || !wasLive || proxy.mover != wasMover || proxy.trigger != wasTrigger ||
+                      proxy.displacement != glm::vec3(0.0f);
+      proxy.bounds = physics::ShapeBounds(proxy.shape);
+      proxy.bounds.lo = glm::min(proxy.bounds.lo, proxy.bounds.lo - proxy.displacement);
+      proxy.bounds.hi = glm::max(proxy.bounds.hi, proxy.bounds.hi - proxy.displacement);
+      // A collider whose pose went bad (NaN, infinity) takes part in nothing.
+      const glm::vec3 mid = 0.5f * (proxy.bounds.lo + proxy.bounds.hi);
+      proxy.live = std::isfinite(mid.x) && std::isfinite(mid.y) && std::isfinite(mid.z);
+      if (proxy.live) {
+        sum += mid;
+        sumSquares += mid * mid;
+        live += 1.0f;
+      }
+    }
+    anyChanged_ = anyChanged_ || proxy.changed;
+    if (!proxy.live) {
+      // Switched off: when it comes back its sweep starts where it stands then.
+      collider.movedLastStep_ = false;
+      continue;
+    }
+    collider.previousCenter_ = proxy.shape.center;
+    collider.movedLastStep_ = proxy.mover;
+  }
+
+  // Sweep along the axis where the colliders spread most: the road's loops stack along y
+  // while one loop spans x and z, and which one is longest depends on the loop count.
+  // A new axis must win clearly: x and z spread alike around the road's axis, and
+  // flipping between them every step would make each sort a full one.
+  if (live > 0.0f) {
+    const glm::vec3 mean = sum / live;
+    const glm::vec3 spread = sumSquares / live - mean * mean;
+    const int widest = spread.x >= spread.y && spread.x >= spread.z ? 0 : (spread.y >= spread.z ? 1 : 2);
+    if (spread[widest] > 1.25f * spread[sweepAxis_]) sweepAxis_ = widest;
+  }
+  const int axis = sweepAxis_;
+  const int other1 = (axis + 1) % 3;
+  const int other2 = (axis + 2) % 3;
+  for (SweepEntry& entry : sweep_) {
+    const Proxy& proxy = proxies_[entry.proxy];
+    if (!proxy.live) {
+      entry.lo = kNotInSweep;
+      entry.hi = kNotInSweep;
+      entry.flags = 0;
+      continue;
+    }
+    entry.lo = proxy.bounds.lo[axis];
+    entry.hi = proxy.bounds.hi[axis];
+    entry.lo1 = proxy.bounds.lo[other1];
+    entry.hi1 = proxy.bounds.hi[other1];
+    entry.lo2 = proxy.bounds.lo[other2];
+    entry.hi2 = proxy.bounds.hi[other2];
+    entry.flags = (proxy.mover ? kMoverFlag : 0u) | (proxy.trigger ? kTriggerFlag : 0u);
+  }
+}
+
+// Insertion sort: colliders move little between steps, so the order kept from the last
+// step is nearly sorted and this costs about one comparison per collider (a change of
+// axis costs one full sort).
+void PhysicsWorld::SortAlongSweepAxis() {
+  for (std::size_t i = 1; i < sweep_.size(); ++i) {
+    const SweepEntry item = sweep_[i];
+    std::size_t j = i;
+    for (; j > 0 && sweep_[j - 1].lo > item.lo; --j) sweep_[j] = sweep_[j - 1];
+    sweep_[j] = item;
+  }
+}
+
+// Broad phase: sort and sweep over the bounds of each collider's whole travel this step.
+// The game has about a hundred colliders packed along one road (balls a ball apart,
+// pins a little further), so a grid or tree would hand the same neighbours to the
+// narrow phase; one pass over a short, nearly sorted array costs less, needs no cell
+// size, and allocates nothing once the arrays have grown.
+void PhysicsWorld::FindContacts() {
+  currentContacts_.Clear();
+  const std::size_t count = sweep_.size();
+  for (std::size_t a = 0; a < count; ++a) {
+    const SweepEntry& first = sweep_[a];
+    if (first.lo == kNotInSweep) break;  // the switched-off colliders sort last
+    for (std::size_t b = a + 1; b < count && sweep_[b].lo <= first.hi; ++b) {
+      const SweepEntry& second = sweep_[b];
+      // At least one mover and one trigger between the two, and bounds that meet. Most
+      // neighbours fail, so all is computed without branching and tested once.
+      const std::uint32_t meet = static_cast<std::uint32_t>(first.lo1 <= second.hi1) &
+                                 static_cast<std::uint32_t>(second.lo1 <= first.hi1) &
+                                 static_cast<std::uint32_t>(first.lo2 <= second.hi2) &
+                                 static_cast<std::uint32_t>(second.lo2 <= first.hi2);
+      const std::uint32_t both = kMoverFlag | kTriggerFlag;
+      if (((first.flags | second.flags) & (both * meet)) != both) continue;
+      const Proxy& p = proxies_[first.proxy];
+      const Proxy& q = proxies_[second.proxy];
+      // Two shapes of one object never touch each other.
+      if (&p.collider->gameObject() == &q.collider->gameObject()) continue;
+      TestPair(p, q);
+    }
+  }
+  std::swap(previousContacts_, currentContacts_);
+  // Report in a fixed order, whatever axis the sweep used.
+  std::sort(entered_.begin(), entered_.end(), [](const Entered& x, const Entered& y) { return x.key < y.key; });
+}
+
+void PhysicsWorld::TestPair(const Proxy& first, const Proxy& second) {
+  const std::uint64_t key = PairKey(first.collider->id_, second.collider->id_);
+  if (!first.changed && !second.changed) {
+    // Neither moved nor changed since the last step, so the pair stands as it stood.
+    if (previousContacts_.Contains(key)) currentContacts_.Insert(key);
+    return;
+  }
+
+  // The mover is the side that carries the Rigidbody. When both do, a body entering a
+  // trigger is the mover; between two alike, the older collider.
+  const Proxy* mover = &first;
+  const Proxy* other = &second;
+  if (first.mover && second.mover) {
+    if (first.trigger != second.trigger) {
+      if (first.trigger) std::swap(mover, other);
+    } else if (first.collider->id_ > second.collider->id_) {
+      std::swap(mover, other);
+    }
+  } else if (!first.mover) {
+    std::swap(mover, other);
+  }
+
+  if (previousContacts_.Contains(key)) {
+    // Touching since the last step: no enter now, only whether it still touches.
+    if (physics::Overlaps(mover->shape, other->shape)) currentContacts_.Insert(key);
+    return;
+  }
+  // The sweep ends where the shapes stand now, so a pair it misses is not touching now
+  // either; most new pairs the broad phase passes on are misses and cost one test.
+  const glm::vec3 travel = mover->displacement - other->displacement;
+  const bool still = travel.x == 0.0f && travel.y == 0.0f && travel.z == 0.0f;
+  const bool touched = still ? physics::Overlaps(mover->shape, other->shape)
+                             : physics::SweepTouches(mover->shape, travel, other->shape);
+  if (!touched) return;
+  if (still || physics::Overlaps(mover->shape, other->shape)) currentContacts_.Insert(key);
+  entered_.push_back(Entered{key, mover->collider, other->collider});
+}
+
+void PhysicsWorld::Dispatch() {
+  // Every new contact of the step is known before the first callback runs, so callbacks
+  // may switch colliders off, deactivate objects or move them; a pair whose collider was
+  // switched off by an earlier callback is skipped.
+  dispatching_ = true;
+  for (std::size_t i = 0; i < entered_.size(); ++i) {
+    const Entered contact = entered_[i];
+    if (!IsLive(*contact.mover) || !IsLive(*contact.other)) continue;
+    ++contacts_;
+    NotifyEnter(contact.mover->gameObject(), *contact.other);
+    NotifyEnter(contact.other->gameObject(), *contact.mover);
+  }
+  dispatching_ = false;
+}
+
+std::size_t PhysicsWorld::OverlapCapsule(glm::vec3 a, glm::vec3 b, float radius, LayerMask mask,
+                                         std::vector<Collider*>* out) const {
+  if (out != nullptr) out->clear();
+  // The game asks a few of these per frame; one pass over the colliders is cheap enough.
+  const physics::WorldShape capsule = physics::MakeCapsuleShape(a, b, radius);
+  std::size_t found = 0;
+  for (Collider* collider : colliders_) {
+    if (!IsLive(*collider) || !OnMask(*collider, mask)) continue;
+    if (!physics::Overlaps(physics::MakeWorldShape(*collider), capsule)) continue;
+    ++found;
+    if (out != nullptr) out->push_back(collider);
+  }
+  return found;
+}
+
+bool PhysicsWorld::Raycast(const Ray& ray, float maxDistance, LayerMask mask, RaycastHit* hit) const {
+  const float length = glm::length(ray.direction);
+  if (!(length > 0.0f) || !std::isfinite(length) || !(maxDistance >= 0.0f)) return false;
+  const glm::vec3 direction = ray.direction / length;
+  Collider* nearest = nullptr;
+  float nearestDistance = maxDistance;
+  glm::vec3 nearestNormal{0.0f};
+  for (Collider* collider : colliders_) {
+    if (!IsLive(*collider) || !OnMask(*collider, mask)) continue;
+    float distance = 0.0f;
+    glm::vec3 normal{0.0f};
+    if (!physics::RayHit(physics::MakeWorldShape(*collider), ray.origin, direction, &distance, &normal)) continue;
+    // Strictly nearer, so of two at the same distance the one found first stays.
+    if (distance > nearestDistance || (nearest != nullptr && distance == nearestDistance)) continue;
+    nearest = collider;
+    nearestDistance = distance;
+    nearestNormal = normal;
+  }
+  if (nearest == nullptr) return false;
+  if (hit != nullptr) {
+    hit->collider = nearest;
+    hit->distance = nearestDistance;
+    hit->point = ray.origin + direction * nearestDistance;
+    hit->normal = nearestNormal;
+  }
+  return true;
+}
+
+}  // namespace engine
