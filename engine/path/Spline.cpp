@@ -141,10 +141,19 @@ double Spline::ParameterAtDistance(double distance) const {
   const std::size_t segments = segments_.size();
   if (!(distance > 0.0) || length_ <= 0.0) return 0.0;
   if (distance >= length_) return static_cast<double>(segments);
-  // Last sample at or before distance; zero-length spans (repeated points) are skipped.
-  const auto it = std::upper_bound(distances_.begin(), distances_.end(), distance);
-  std::size_t k = static_cast<std::size_t>(it - distances_.begin());
-  k = std::clamp<std::size_t>(k, 1, distances_.size() - 1) - 1;
+  // Last sample at or before distance. Samples are spread roughly evenly by distance,
+  // so a guess from the fraction lands within a few entries; a far miss (very uneven
+  // segments) falls back to a binary search. Zero-length spans (repeated points) are
+  // skipped by the comparisons.
+  const std::size_t last = distances_.size() - 1;
+  std::size_t k = std::min(static_cast<std::size_t>(distance / length_ * static_cast<double>(last)), last - 1);
+  int steps = 0;
+  while (k > 0 && distances_[k] > distance && ++steps < 16) --k;
+  while (k + 1 < last && distances_[k + 1] <= distance && ++steps < 16) ++k;
+  if (steps >= 16 || distances_[k] > distance || distances_[k + 1] <= distance) {
+    const auto it = std::upper_bound(distances_.begin(), distances_.end(), distance);
+    k = std::clamp<std::size_t>(static_cast<std::size_t>(it - distances_.begin()), 1, last) - 1;
+  }
   const double span = distances_[k + 1] - distances_[k];
   if (span <= 0.0) return static_cast<double>(k) / kSamplesPerSegment;
   const double wanted = distance - distances_[k];
@@ -185,12 +194,24 @@ PathSample Spline::Evaluate(double percent) const {
     const Segment& segment = SegmentAt(u, s);
     const ControlPoint& a = built_[segment.start];
     const ControlPoint& b = built_[segment.end];
-    sample.position = PositionAt(u);
+    glm::vec3 direction(0.0f);
+    if (segment.stationary) {
+      sample.position = a.position;
+    } else {
+      // Position and slope from the one segment lookup (the same sums as PositionAt
+      // and DerivativeAt).
+      const glm::vec3& p0 = built_[segment.before].position;
+      const glm::vec3& p3 = built_[segment.after].position;
+      sample.position = glm::catmullRom(p0, a.position, b.position, p3, s);
+      const float s2 = s * s;
+      direction = ((-3.0f * s2 + 4.0f * s - 1.0f) * p0 + (9.0f * s2 - 10.0f * s) * a.position +
+                   (-9.0f * s2 + 8.0f * s + 1.0f) * b.position + (3.0f * s2 - 2.0f * s) * p3) *
+                  0.5f;
+    }
     normal = glm::mix(a.normal, b.normal, s);
     sample.size = a.size + (b.size - a.size) * s;
     sample.color = glm::mix(a.color, b.color, s);
 
-    glm::vec3 direction = DerivativeAt(u);
     // On a repeated point the curve stands still; its neighbours still say which way
     // the path goes.
     if (glm::dot(direction, direction) < kTinySquared) {

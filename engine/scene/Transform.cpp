@@ -97,9 +97,11 @@ void Transform::SetPosition(glm::vec3 worldPosition) {
 
 glm::quat Transform::GetRotation() const {
   if (parent_ == nullptr) return localRotation_;
+  // Products of unit quaternions stay unit to rounding; only what is stored (SetRotation)
+  // is renormalised.
   glm::quat world = localRotation_;
   for (const Transform* t = parent_; t != nullptr; t = t->parent_) world = t->localRotation_ * world;
-  return Unit(world);
+  return world;
 }
 
 void Transform::SetRotation(glm::quat worldRotation) {
