@@ -252,7 +252,14 @@ float SegmentBoxDistanceSq(glm::vec3 p0, glm::vec3 p1, const WorldShape& box) {
       if (t > 0.0f && t < 1.0f) cuts[count++] = t;
     }
   }
-  std::sort(cuts, cuts + count);
+  // At most eight cuts: an insertion sort (std::sort's unrolled paths also trip GCC's
+  // array-bounds check on so short an array).
+  for (int i = 1; i < count; ++i) {
+    const float item = cuts[i];
+    int j = i;
+    for (; j > 0 && cuts[j - 1] > item; --j) cuts[j] = cuts[j - 1];
+    cuts[j] = item;
+  }
   float best = std::numeric_limits<float>::infinity();
   for (int k = 0; k + 1 < count; ++k) {
     const float t0 = cuts[k];

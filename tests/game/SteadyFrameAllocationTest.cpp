@@ -17,6 +17,15 @@ std::atomic<std::uint64_t> allocations{0};
 thread_local bool countHere = false;
 }  // namespace
 
+// Under AddressSanitizer the allocator belongs to the sanitiser, which pairs every new
+// with its own delete; the count is only taken in plain builds.
+#if defined(__SANITIZE_ADDRESS__)
+#define PINSPIRAL_COUNT_ALLOCATIONS 0
+#else
+#define PINSPIRAL_COUNT_ALLOCATIONS 1
+#endif
+
+#if PINSPIRAL_COUNT_ALLOCATIONS
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(std::size_t size) {
   if (countHere) allocations.fetch_add(1, std::memory_order_relaxed);
@@ -25,12 +34,14 @@ void* operator new(std::size_t size) {
 }
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#endif
 
 namespace {
 
 using testing_support::TempDir;
 
 TEST(SteadyFrame, FullRoadAllocatesNothing) {
+  if (!PINSPIRAL_COUNT_ALLOCATIONS) GTEST_SKIP() << "allocations are counted in builds without the address sanitiser";
   countHere = true;
   TempDir dir;
   GameRun run(dir.Str());
