@@ -2,13 +2,10 @@
 // it, and a whole headless hour of it on the virtual clock.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <new>
 
+#include "bench/CountingAllocator.h"
 #include "bench/FullRoad.h"
 #include "core/GameManager.h"
 #include "engine/scene/Scene.h"
@@ -16,22 +13,6 @@
 #include "game/GameSetup.h"
 #include "game/SceneLoader.h"
 #include "road/RoadManager.h"
-
-// Only the game thread's allocations count: the save writer's thread does its disk
-// work with whatever memory it needs.
-namespace {
-std::atomic<std::uint64_t> allocations{0};
-thread_local bool countHere = false;
-}  // namespace
-
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-  if (countHere) allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -45,7 +26,7 @@ struct FullGame {
   bool full = false;
 
   FullGame() {
-    countHere = true;
+    counting_allocator::CountThisThread();
     std::filesystem::remove_all(dir);
     storage = std::make_unique<engine::Storage>(dir.string());
     scene = std::make_unique<engine::Scene>(storage.get());
@@ -71,11 +52,11 @@ void BM_FullRoadFrame(benchmark::State& state) {
   }
   const engine::Scene::Bind bound(*game.scene);
   const RoadManager& road = *game.world.roads[0];
-  const std::uint64_t before = allocations.load();
+  const std::uint64_t before = counting_allocator::Allocations();
   const std::int64_t contacts = game.world.gameManager->pinContactCount;
   for (auto _ : state) game.scene->Tick(kFrame);
   state.counters["allocs/frame"] =
-      static_cast<double>(allocations.load() - before) / static_cast<double>(state.iterations());
+      static_cast<double>(counting_allocator::Allocations() - before) / static_cast<double>(state.iterations());
   state.counters["contacts/frame"] = static_cast<double>(game.world.gameManager->pinContactCount - contacts) /
                                      static_cast<double>(state.iterations());
   state.counters["balls"] = static_cast<double>(road.BallsOnMap().size());

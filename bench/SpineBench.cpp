@@ -2,12 +2,10 @@
 // cost of turning the player record into the save file's text.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <new>
 
+#include "bench/CountingAllocator.h"
 #include "core/GameManager.h"
 #include "engine/scene/Scene.h"
 #include "engine/store/JsonSerializer.h"
@@ -15,22 +13,6 @@
 #include "game/GameSetup.h"
 #include "game/SceneLoader.h"
 #include "road/RoadManager.h"
-
-// Every heap allocation of this program is counted, so a benchmark can report how many
-// one frame makes (a steady frame should make none).
-namespace {
-std::atomic<std::uint64_t> allocations{0};
-}  // namespace
-
-// GCC pairs the inlined replacement below with its own new and warns of a mismatch.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -41,6 +23,7 @@ struct BenchGame {
   GameWorld world;
 
   BenchGame() {
+    counting_allocator::CountThisThread();
     std::filesystem::remove_all(dir);
     storage = std::make_unique<engine::Storage>(dir.string());
     scene = std::make_unique<engine::Scene>(storage.get());
@@ -58,9 +41,9 @@ struct BenchGame {
 void BM_SpineFrame(benchmark::State& state) {
   BenchGame game;
   const engine::Scene::Bind bound(*game.scene);
-  const std::uint64_t before = allocations.load();
+  const std::uint64_t before = counting_allocator::Allocations();
   for (auto _ : state) game.scene->Tick(1.0 / 60.0);
-  state.counters["allocs/frame"] = static_cast<double>(allocations.load() - before) / static_cast<double>(state.iterations());
+  state.counters["allocs/frame"] = static_cast<double>(counting_allocator::Allocations() - before) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_SpineFrame);
 

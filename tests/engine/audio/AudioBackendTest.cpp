@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioTestClips.h"
 
 namespace {
 
@@ -15,13 +16,7 @@ using engine::AudioClip;
 using engine::NullAudioBackend;
 using Names = std::vector<std::string>;
 
-// Silent samples are enough: the recorder only reads the name and the length.
-AudioClip Clip(std::string name, double seconds) {
-  AudioClip clip;
-  clip.name = std::move(name);
-  clip.samples.resize(static_cast<std::size_t>(seconds * engine::kAudioSampleRate));
-  return clip;
-}
+using audio_test::Clip;
 
 TEST(NullAudioBackend, PlayCutsOnlyItsSourcesVoiceThatStillSounds) {
   const AudioClip ball = Clip("ball", 0.15);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/audio/AudioTestClips.h"
+
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -22,12 +24,7 @@ using engine::NullAudioBackend;
 using engine::Scene;
 using Names = std::vector<std::string>;
 
-AudioClip Clip(std::string name, double seconds) {
-  AudioClip clip;
-  clip.name = std::move(name);
-  clip.samples.resize(static_cast<std::size_t>(seconds * engine::kAudioSampleRate));
-  return clip;
-}
+using audio_test::Clip;
 
 // A scene with the audio service and one object carrying a source, as the game sets it up.
 class AudioScene : public ::testing::Test {
