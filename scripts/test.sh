@@ -21,3 +21,7 @@ ctest --preset asan -j "$jobs"
 bash scripts/run-fuzz.sh 60
 
 ctest --preset default -j "$jobs"
+
+# The same code on 64-bit ARM: cross-built, tested under emulation, compared byte for
+# byte with this machine's run.
+bash scripts/test-arm.sh

@@ -66,6 +66,19 @@ TEST(SafeFileCrash, EveryKillLeavesAReadableSaveAndItsBackup) {
     lastSeen = generation;
   }
   EXPECT_EQ(kills, 25);
+  if (lastSeen == 0) {
+    // A slow machine (or an emulator) may not finish one save in the short rounds: give
+    // one child the time to finish one, then kill it too.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) SaveForever(dir.Path());
+    for (int waited = 0; waited < 1000 && !dir.Has("playerdata.json"); ++waited)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (dir.Has("playerdata.json")) lastSeen = ReadGeneration(dir.Get("playerdata.json"));
+  }
   EXPECT_GT(lastSeen, 0) << "no save ever completed";
 }
 

@@ -1,0 +1,55 @@
+// The heaviest play, reduced to one text: map 0 grown to its limits and run for ten
+// minutes, then the money, the contacts, every ball's place on the road and the save's
+// bytes. Two runs in one process must agree; with PINSPIRAL_DIGEST_FILE set the text is
+// also written there, so the ARM check can compare this machine's digest with the one
+// made under emulation.
+#include <bit>
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "bench/FullRoad.h"
+#include "engine/path/PathFollower.h"
+#include "game/GameFixture.h"
+#include "road/BallControl.h"
+
+namespace {
+
+using testing_support::TempDir;
+
+std::string FullRoadDigest() {
+  TempDir dir;
+  std::ostringstream digest;
+  {
+    GameRun run(dir.Str());
+    RoadManager& road = *run.world.roads[0];
+    EXPECT_TRUE(full_road::Grow(road, [&] { run.Frames(1); }));
+    run.Frames(10 * 60 * 60);
+    digest << "money " << engine::PlayerPrefs::GetInt("Money", 0) << "\n";
+    digest << "contacts " << run.world.gameManager->pinContactCount << "\n";
+    for (const BallControl* ball : road.BallsOnMap()) {
+      const glm::vec3 p = ball->transform().GetPosition();
+      digest << "ball " << static_cast<int>(ball->GetBallModel().BType) << " "
+             << std::bit_cast<std::uint32_t>(ball->_follower->GetDistance()) << " " << std::bit_cast<std::uint32_t>(p.x)
+             << " " << std::bit_cast<std::uint32_t>(p.y) << " " << std::bit_cast<std::uint32_t>(p.z) << "\n";
+    }
+    run.storage->Writer().Flush();
+  }
+  digest << testing_support::ReadFile(dir / "playerdata.json") << "\n";
+  return digest.str();
+}
+
+TEST(FullRoadDigest, TheSameRunGivesTheSameState) {
+  const std::string first = FullRoadDigest();
+  EXPECT_EQ(first, FullRoadDigest());
+  if (const char* path = std::getenv("PINSPIRAL_DIGEST_FILE")) {
+    std::ofstream out(path, std::ios::binary);
+    out << first;
+  }
+}
+
+}  // namespace
