@@ -38,6 +38,27 @@ void NotifyEnter(GameObject& object, Collider& other) {
 
 }  // namespace
 
+PhysicsWorld::ShapeParams PhysicsWorld::ParamsOf(const Collider& collider) {
+  ShapeParams params;
+  params.center = collider.center;
+  switch (collider.GetShape()) {
+    case Collider::Shape::Sphere:
+      params.radius = static_cast<const SphereCollider&>(collider).radius;
+      break;
+    case Collider::Shape::Capsule: {
+      const auto& capsule = static_cast<const CapsuleCollider&>(collider);
+      params.radius = capsule.radius;
+      params.height = capsule.height;
+      params.direction = capsule.direction;
+      break;
+    }
+    case Collider::Shape::Box:
+      params.size = static_cast<const BoxCollider&>(collider).size;
+      break;
+  }
+  return params;
+}
+
 PhysicsWorld::~PhysicsWorld() {
   for (Collider* collider : colliders_) collider->world_ = nullptr;
 }
@@ -102,7 +123,14 @@ void PhysicsWorld::GatherProxies() {
     proxy.live = IsLive(collider);
     proxy.changed = wasLive != proxy.live;
     if (proxy.live) {
-      const bool moved = physics::UpdateWorldShape(collider, proxy.shape);
+      const std::uint64_t poseVersion = collider.transform().WorldVersion();
+      const ShapeParams params = ParamsOf(collider);
+      bool moved = false;
+      if (!wasLive || proxy.poseVersion != poseVersion || !(proxy.params == params)) {
+        moved = physics::UpdateWorldShape(collider, proxy.shape);
+        proxy.poseVersion = poseVersion;
+        proxy.params = params;
+      }
       proxy.trigger = collider.isTrigger;
       proxy.mover = collider.Body() != nullptr;
       proxy.displacement = glm::vec3(0.0f);

@@ -73,9 +73,24 @@ class PhysicsWorld : public SceneSystem {
 
   // A collider as this step sees it. Movers carry their travel since the last step and
   // bounds that cover the whole travel.
+  // What a collider's world shape is made from besides its transform.
+  struct ShapeParams {
+    glm::vec3 center{0.0f};
+    glm::vec3 size{0.0f};
+    float radius = 0.0f;
+    float height = 0.0f;
+    int direction = 0;
+    bool operator==(const ShapeParams&) const = default;
+  };
+  static ShapeParams ParamsOf(const Collider& collider);
   struct Proxy {
     Collider* collider = nullptr;
     physics::WorldShape shape;
+    // The shape is rebuilt only when the transform chain or the parameters changed: most
+    // colliders (pins, triggers) never move, and balls move once a frame while several
+    // steps may run in it.
+    std::uint64_t poseVersion = 0;
+    ShapeParams params;
     glm::vec3 displacement{0.0f};
     physics::Bounds bounds;
     bool live = false;

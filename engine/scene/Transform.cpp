@@ -11,9 +11,13 @@
 namespace engine {
 namespace {
 
-// One square root and one division; glm's normalize divides each of the four parts.
+// Rotations are stored unit length. A product of unit quaternions is already unit to a
+// few parts in ten million, so the square root and division are only paid once the
+// error has grown past a part in a million (glm's normalize would divide all four parts
+// every time).
 glm::quat Unit(glm::quat q) {
   const float lengthSquared = q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w;
+  if (lengthSquared > 0.999999f && lengthSquared < 1.000001f) return q;
   if (!(lengthSquared > 0.0f)) return glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
   const float inverse = 1.0f / std::sqrt(lengthSquared);
   return glm::quat(q.w * inverse, q.x * inverse, q.y * inverse, q.z * inverse);
@@ -65,6 +69,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
   }
   parent_ = parent;
+  Touch();
   if (parent_ != nullptr) parent_->children_.push_back(this);
   if (worldPositionStays) {
     SetPosition(worldPos);
@@ -73,10 +78,16 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   owner_->OnParentChanged();
 }
 
-void Transform::SetLocalRotation(glm::quat q) { localRotation_ = Unit(q); }
+void Transform::SetLocalRotation(glm::quat q) {
+  localRotation_ = Unit(q);
+  Touch();
+}
 
 glm::vec3 Transform::GetLocalEulerAngles() const { return QuatToEuler(localRotation_); }
-void Transform::SetLocalEulerAngles(glm::vec3 degrees) { localRotation_ = EulerToQuat(degrees); }
+void Transform::SetLocalEulerAngles(glm::vec3 degrees) {
+  localRotation_ = EulerToQuat(degrees);
+  Touch();
+}
 
 glm::mat4 Transform::LocalToWorldMatrix() const {
   glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
@@ -93,6 +104,7 @@ glm::vec3 Transform::GetPosition() const {
 
 void Transform::SetPosition(glm::vec3 worldPosition) {
   localPosition_ = parent_ != nullptr ? parent_->InverseTransformPoint(worldPosition) : worldPosition;
+  Touch();
 }
 
 glm::quat Transform::GetRotation() const {
@@ -106,6 +118,7 @@ glm::quat Transform::GetRotation() const {
 
 void Transform::SetRotation(glm::quat worldRotation) {
   localRotation_ = Unit(parent_ != nullptr ? glm::conjugate(parent_->GetRotation()) * worldRotation : worldRotation);
+  Touch();
 }
 
 glm::vec3 Transform::GetEulerAngles() const { return QuatToEuler(GetRotation()); }

@@ -3,6 +3,7 @@
 // are derived on demand from the parent chain, which is short in this game.
 // Conventions: local +z is forward, +y up, +x right; Euler angles are degrees applied
 // as yaw (y) after pitch (x) after roll (z), i.e. rotation = Ry * Rx * Rz.
+#include <cstdint>
 #include <vector>
 
 #include <glm/gtc/quaternion.hpp>
@@ -26,11 +27,17 @@ class Transform {
   void SetParent(Transform* parent, bool worldPositionStays = true);
 
   glm::vec3 GetLocalPosition() const { return localPosition_; }
-  void SetLocalPosition(glm::vec3 p) { localPosition_ = p; }
+  void SetLocalPosition(glm::vec3 p) {
+    localPosition_ = p;
+    Touch();
+  }
   glm::quat GetLocalRotation() const { return localRotation_; }
   void SetLocalRotation(glm::quat q);
   glm::vec3 GetLocalScale() const { return localScale_; }
-  void SetLocalScale(glm::vec3 s) { localScale_ = s; }
+  void SetLocalScale(glm::vec3 s) {
+    localScale_ = s;
+    Touch();
+  }
   glm::vec3 GetLocalEulerAngles() const;
   void SetLocalEulerAngles(glm::vec3 degrees);
 
@@ -56,6 +63,15 @@ class Transform {
   // Turns the object in place by degrees about a world axis through its own position.
   void Rotate(glm::vec3 axis, float degrees);
 
+  // Grows whenever this object's pose, or that of any parent, may have changed (and on
+  // re-parenting), so a cache of a world pose can tell it is still good. Every change
+  // takes a fresh stamp from one counter, so the newest stamp up the chain only grows.
+  std::uint64_t WorldVersion() const {
+    std::uint64_t newest = 0;
+    for (const Transform* t = this; t != nullptr; t = t->parent_) newest = t->version_ > newest ? t->version_ : newest;
+    return newest;
+  }
+
   static glm::quat EulerToQuat(glm::vec3 degrees);
   static glm::vec3 QuatToEuler(glm::quat rotation);
 
@@ -66,6 +82,10 @@ class Transform {
   glm::vec3 localPosition_{0.0f};
   glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
   glm::vec3 localScale_{1.0f};
+  // Transforms belong to the thread that runs their scene, so the counter is per thread.
+  void Touch() { version_ = ++changeCounter_; }
+  static inline thread_local std::uint64_t changeCounter_ = 0;
+  std::uint64_t version_ = ++changeCounter_;
 };
 
 }  // namespace engine
