@@ -22,7 +22,8 @@
 
 namespace {
 
-// The real scene, built once: restoring a road only replaces its record and points.
+// The real scene, built once. Restoring a road replaces its record and points and adds
+// pins and balls up to a fully grown road's limits, so the scene stays bounded.
 struct FuzzGame {
   std::unique_ptr<engine::Storage> storage;
   std::unique_ptr<engine::Scene> scene;
