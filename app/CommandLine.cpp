@@ -28,6 +28,10 @@ std::string UsageText() {
          "                    else ~/.local/share/pinspiral)\n"
          "  --scene FILE      load the scene (maps, roads, speeds, camera) from FILE instead\n"
          "                    of the one built into the game\n"
+         "  --touch-script FILE\n"
+         "                    replay the touches in FILE during a headless run, one per line:\n"
+         "                    <seconds> <down|move|up> <finger> <x> <y>, pixels from the\n"
+         "                    lower left of a 540 x 960 screen\n"
          "  --help            show this text\n";
 }
 
@@ -61,6 +65,10 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
         return std::nullopt;
       }
       line.dataDir = *v;
+    } else if (arg == "--touch-script") {
+      const std::string* v = value("a file");
+      if (v == nullptr) return std::nullopt;
+      line.touchScriptPath = *v;
     } else if (arg == "--scene") {
       const std::string* v = value("a file");
       if (v == nullptr) return std::nullopt;

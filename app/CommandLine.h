@@ -10,6 +10,7 @@ struct CommandLine {
   double seconds = 0.0;
   std::string dataDir;    // empty: the platform's per-user folder
   std::string scenePath;  // empty: the scene built into the game
+  std::string touchScriptPath;  // empty: no scripted touches
 };
 
 // Parses argv[1..]; on a fault returns nothing and explains it in *error.

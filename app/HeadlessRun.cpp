@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "app/Summary.h"
+#include "engine/input/Input.h"
 #include "engine/scene/Scene.h"
 #include "engine/store/DataDirectory.h"
 #include "engine/store/Storage.h"
@@ -17,7 +18,13 @@ HeadlessResult RunHeadless(const SceneConfig& scene, const HeadlessOptions& opti
     const GameWorld game = BuildGame(world, scene);
     const std::int64_t frames = std::llround(options.seconds * kHeadlessFramesPerSecond);
     constexpr double kFrameTime = 1.0 / kHeadlessFramesPerSecond;
-    for (std::int64_t f = 0; f < frames; ++f) world.Tick(kFrameTime);
+    std::optional<engine::TouchScript> touches = options.touches;
+    for (std::int64_t f = 0; f < frames; ++f) {
+      // Touches due by the end of this frame arrive at its input slot.
+      if (touches && game.input != nullptr)
+        touches->FeedUntil(static_cast<double>(f + 1) * kFrameTime, *game.input);
+      world.Tick(kFrameTime);
+    }
     result.frames = frames;
     result.summary = MakeSummary(game, options.seconds, frames);
     world.Quit();

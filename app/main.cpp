@@ -1,5 +1,7 @@
 // pinspiral: the game's entry point.
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -38,7 +40,23 @@ int main(int argc, char** argv) {
     std::fputs("pinspiral: the window is not built yet; run with --headless\n", stderr);
     return kExitUsage;
   }
-  const HeadlessResult result = RunHeadless(*scene, HeadlessOptions{line->seconds, line->dataDir});
+  HeadlessOptions options{line->seconds, line->dataDir, std::nullopt};
+  if (!line->touchScriptPath.empty()) {
+    std::ifstream in(line->touchScriptPath, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (!in) {
+      std::fprintf(stderr, "pinspiral: cannot read touch script \"%s\"\n", line->touchScriptPath.c_str());
+      return kExitUsage;
+    }
+    options.touches = engine::TouchScript::Parse(text.str(), &error);
+    if (!options.touches) {
+      std::fprintf(stderr, "pinspiral: touch script \"%s\" was refused: %s\n", line->touchScriptPath.c_str(),
+                   error.c_str());
+      return kExitUsage;
+    }
+  }
+  const HeadlessResult result = RunHeadless(*scene, options);
   std::printf("%s\n", result.summary.c_str());
   return 0;
 }

@@ -53,6 +53,10 @@ void GameManager::Update() {
   if (roadManager != nullptr) roadManager->MoveBallByPath();
 }
 
+void GameManager::LateUpdate() {
+  if (roadManager != nullptr) roadManager->RotateViewControl();
+}
+
 void GameManager::RoadAddBall() {
   if (roadManager != nullptr) roadManager->AddBall();
 }

@@ -65,6 +65,7 @@ class GameManager : public engine::Component {
   void OnDestroy() override;
   void OnApplicationQuit() override;
   void Update() override;
+  void LateUpdate() override;
 
   // The buttons' actions, forwarded to the current road; they neither check nor take money.
   void RoadAddBall();

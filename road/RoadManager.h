@@ -117,6 +117,9 @@ class RoadManager : public engine::Component {
   void AddRouter();
   bool IsMaxExpendRoute() const { return expandTimes >= roadModel.MaxExpends; }
 
+  // A one-finger horizontal drag turns the view pivot (each frame, after all per-frame work).
+  void RotateViewControl();
+
   // Pins and limits.
   void AddPin();
   bool IsMaxPin();

@@ -56,6 +56,23 @@ TEST(HeadlessRun, FreshGameEarnsOneUnitPerPinContact) {
   EXPECT_EQ(line["money"], 120 + contacts);
 }
 
+TEST(HeadlessRun, TouchScriptsAreReplayedOrRefusedWhole) {
+  TempDir dir;
+  testing_support::WriteFile(dir / "drag.txt", "# a drag\n0.5 down 0 100 400\n0.7 move 0 370 400\n2.0 up 0 370 400\n");
+  testing_support::WriteFile(dir / "bad.txt", "0.5 down 0 100 400\n0.4 up 0 100 400\n");
+  const auto good = RunCommand(Binary() + " --headless --seconds 3 --data-dir " + (dir / "a").string() +
+                               " --touch-script " + (dir / "drag.txt").string());
+  EXPECT_EQ(good.exitCode, 0) << good.err;
+  const auto bad = RunCommand(Binary() + " --headless --seconds 3 --data-dir " + (dir / "b").string() +
+                              " --touch-script " + (dir / "bad.txt").string());
+  EXPECT_EQ(bad.exitCode, 2);
+  EXPECT_NE(bad.err.find("line 2"), std::string::npos) << bad.err;
+  EXPECT_TRUE(bad.out.empty());
+  const auto missing = RunCommand(Binary() + " --headless --seconds 3 --data-dir " + (dir / "c").string() +
+                                  " --touch-script " + (dir / "none.txt").string());
+  EXPECT_EQ(missing.exitCode, 2);
+}
+
 TEST(HeadlessRun, TheSameRunGivesTheSameLineAndTheSameSaveBytes) {
   TempDir a;
   TempDir b;
