@@ -210,24 +210,45 @@ void PhysicsWorld::SortAlongSweepAxis() {
 void PhysicsWorld::FindContacts() {
   currentContacts_.Clear();
   const std::size_t count = sweep_.size();
-  for (std::size_t a = 0; a < count; ++a) {
+  // Only a mover and a trigger make a pair, and most neighbours along the sweep are balls
+  // next to balls. So a collider that is only a mover scans only the triggers after it,
+  // and one that is only a trigger only the movers after it; the rare collider that is
+  // both scans everything after it.
+  triggerOrder_.clear();
+  moverOrder_.clear();
+  std::size_t live = 0;
+  for (; live < count && sweep_[live].lo != kNotInSweep; ++live) {
+    if (sweep_[live].flags & kTriggerFlag) triggerOrder_.push_back(static_cast<std::uint32_t>(live));
+    if (sweep_[live].flags & kMoverFlag) moverOrder_.push_back(static_cast<std::uint32_t>(live));
+  }
+  std::size_t nextTrigger = 0;
+  std::size_t nextMover = 0;
+  const std::uint32_t both = kMoverFlag | kTriggerFlag;
+  auto consider = [&](const SweepEntry& first, const SweepEntry& second) {
+    // Bounds that meet on the other two axes and, between the two, a mover and a trigger.
+    const std::uint32_t meet = static_cast<std::uint32_t>(first.lo1 <= second.hi1) &
+                               static_cast<std::uint32_t>(second.lo1 <= first.hi1) &
+                               static_cast<std::uint32_t>(first.lo2 <= second.hi2) &
+                               static_cast<std::uint32_t>(second.lo2 <= first.hi2);
+    if (((first.flags | second.flags) & (both * meet)) != both) return;
+    const Proxy& p = proxies_[first.proxy];
+    const Proxy& q = proxies_[second.proxy];
+    // Two shapes of one object never touch each other.
+    if (&p.collider->gameObject() == &q.collider->gameObject()) return;
+    TestPair(p, q);
+  };
+  for (std::size_t a = 0; a < live; ++a) {
     const SweepEntry& first = sweep_[a];
-    if (first.lo == kNotInSweep) break;  // the switched-off colliders sort last
-    for (std::size_t b = a + 1; b < count && sweep_[b].lo <= first.hi; ++b) {
-      const SweepEntry& second = sweep_[b];
-      // At least one mover and one trigger between the two, and bounds that meet. Most
-      // neighbours fail, so all is computed without branching and tested once.
-      const std::uint32_t meet = static_cast<std::uint32_t>(first.lo1 <= second.hi1) &
-                                 static_cast<std::uint32_t>(second.lo1 <= first.hi1) &
-                                 static_cast<std::uint32_t>(first.lo2 <= second.hi2) &
-                                 static_cast<std::uint32_t>(second.lo2 <= first.hi2);
-      const std::uint32_t both = kMoverFlag | kTriggerFlag;
-      if (((first.flags | second.flags) & (both * meet)) != both) continue;
-      const Proxy& p = proxies_[first.proxy];
-      const Proxy& q = proxies_[second.proxy];
-      // Two shapes of one object never touch each other.
-      if (&p.collider->gameObject() == &q.collider->gameObject()) continue;
-      TestPair(p, q);
+    while (nextTrigger < triggerOrder_.size() && triggerOrder_[nextTrigger] <= a) ++nextTrigger;
+    while (nextMover < moverOrder_.size() && moverOrder_[nextMover] <= a) ++nextMover;
+    if ((first.flags & both) == both) {
+      for (std::size_t b = a + 1; b < live && sweep_[b].lo <= first.hi; ++b) consider(first, sweep_[b]);
+    } else if (first.flags & kMoverFlag) {
+      for (std::size_t i = nextTrigger; i < triggerOrder_.size() && sweep_[triggerOrder_[i]].lo <= first.hi; ++i)
+        consider(first, sweep_[triggerOrder_[i]]);
+    } else if (first.flags & kTriggerFlag) {
+      for (std::size_t i = nextMover; i < moverOrder_.size() && sweep_[moverOrder_[i]].lo <= first.hi; ++i)
+        consider(first, sweep_[moverOrder_[i]]);
     }
   }
   std::swap(previousContacts_, currentContacts_);

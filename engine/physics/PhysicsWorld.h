@@ -131,6 +131,9 @@ class PhysicsWorld : public SceneSystem {
   // indexed like colliders_, sweep_ is in sweep order.
   std::vector<Proxy> proxies_;
   std::vector<SweepEntry> sweep_;
+  // Positions in sweep_ of the triggers and of the movers, in sweep order (reused).
+  std::vector<std::uint32_t> triggerOrder_;
+  std::vector<std::uint32_t> moverOrder_;
   // Pair keys (lower id in the high half) of the pairs touching at the end of the last
   // step and of this one.
   physics::PairSet previousContacts_;
