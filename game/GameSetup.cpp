@@ -22,6 +22,7 @@
 #include "engine/widgets/Canvas.h"
 #include "engine/widgets/RectTransform.h"
 #include "engine/widgets/Text.h"
+#include "engine/widgets/WidgetEvents.h"
 #include "game/BallLooks.h"
 #include "road/BallCollCheck.h"
 #include "road/BallControl.h"
@@ -327,6 +328,8 @@ GameWorld BuildGame(engine::Scene& scene, const SceneConfig& config) {
   GameWorld world;
   // Services first: colliders register with the physics when they are made.
   world.input = &Service<engine::Input>(scene);
+  // Right after the input, so widgets see this frame's touches (and answer "over the UI").
+  Service<engine::WidgetEvents>(scene);
   world.physics = &Service<engine::PhysicsWorld>(scene);
   world.tweens = &Service<engine::TweenSystem>(scene);
   world.sound = &Service<engine::AudioSystem>(scene);

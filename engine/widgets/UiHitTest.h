@@ -1,8 +1,9 @@
 #pragma once
 // Answers the input's "is this touch on the UI?" from the widgets of a scene: a point
-// is over the UI when it lies inside the rectangle of a raycast-target Graphic on an
-// active object under a screen canvas. World canvases (labels above the pins) never
-// catch touches.
+// is over the UI when some widget catches it (WidgetRaycast.h): the rectangle of a
+// raycast-target Graphic, or of an interactable button, toggle or slider or a
+// pointer-down area, on an active object under a screen canvas. World canvases (labels
+// above the pins) never catch touches. The scene's WidgetEvents answers the same way.
 #include <glm/vec2.hpp>
 
 #include "engine/input/Input.h"
