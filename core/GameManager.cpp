@@ -8,6 +8,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Material.h"
 #include "engine/scene/Time.h"
+#include "engine/scene/Transform.h"
 #include "engine/store/Storage.h"
 #include "engine/scene/Mesh.h"
 #include "road/RoadManager.h"
@@ -51,6 +52,17 @@ void GameManager::Start() {
 
 void GameManager::Update() {
   if (roadManager != nullptr) roadManager->MoveBallByPath();
+}
+
+glm::vec3 GameManager::LabelLookTarget() {
+  if (transfMergePos == nullptr) return labelLookTarget_;
+  const std::uint64_t version = transfMergePos->WorldVersion();
+  if (transfMergePos != labelLookFrom_ || version != labelLookVersion_) {
+    labelLookTarget_ = transfMergePos->GetPosition() + transfMergePos->Forward() * 50.0f;
+    labelLookFrom_ = transfMergePos;
+    labelLookVersion_ = version;
+  }
+  return labelLookTarget_;
 }
 
 void GameManager::LateUpdate() {

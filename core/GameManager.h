@@ -67,6 +67,11 @@ class GameManager : public engine::Component {
   void Update() override;
   void LateUpdate() override;
 
+  // The point money labels turn to: 50 units ahead of transfMergePos. Worked out again
+  // only when that transform (or a parent) has moved, since every label in flight asks
+  // for it every frame.
+  glm::vec3 LabelLookTarget();
+
   // The buttons' actions, forwarded to the current road; they neither check nor take money.
   void RoadAddBall();
   void RoadAddPin();
@@ -91,4 +96,7 @@ class GameManager : public engine::Component {
   void TintSky();
 
   static GameManager* instance;
+  glm::vec3 labelLookTarget_{0.0f};
+  const engine::Transform* labelLookFrom_ = nullptr;
+  std::uint64_t labelLookVersion_ = 0;
 };

@@ -20,10 +20,8 @@ engine::Task PinControl::ShowIncomeLookAtCam(engine::RectTransform* rect) {
     });
   }
   while (rect->gameObject().activeSelf()) {
-    if (const GameManager* game = GameManager::Instance(); game != nullptr && game->transfMergePos != nullptr) {
-      const engine::Transform& look = *game->transfMergePos;
-      label.LookAt(look.GetPosition() + look.Forward() * 50.0f);
-    }
+    if (GameManager* game = GameManager::Instance(); game != nullptr && game->transfMergePos != nullptr)
+      label.LookAt(game->LabelLookTarget());
     co_await engine::NextFrame();
   }
 }
