@@ -149,7 +149,6 @@ PinControl& BuildPin(engine::Scene& scene, const PinTemplateConfig& config, engi
   pin.canvas = &canvasObject.AddComponent<engine::Canvas>();
   pin.canvas->renderMode = engine::Canvas::RenderMode::WorldSpace;
   pin.lookTransf = &canvasObject.transform();
-  pin.distanceOnRoad = 0.0f;
   pin.positioner->SetPath(roadPath);
   return pin;
 }
@@ -188,7 +187,7 @@ RoadManager& BuildRoad(engine::Scene& scene, const SceneConfig& config, int mapI
   road.roadPointHeightDrop = map.roadPointHeightDrop;
   road.tubeHeightDrop = map.tubeHeightDrop;
   road.transfViewPoint = &pivot;
-  road._ballsPrefab.emplace_back(RoadManager::BallTemplate{config.ball, BuildBall});
+  road._ballsPrefab.emplace_back(BallTemplate{config.ball, BuildBall});
 
   road._refSpline[0] = &CreatePath(scene, "RoadPath", root, map.roadPoints);
   road._refSpline[1] = &CreatePath(scene, "TubePath", root, map.tubePoints, &map.tubeNormals);

@@ -2,6 +2,8 @@
 // Configuration of the ball template: what every ball copied from it starts with.
 #include <tuple>
 
+#include "engine/scene/Template.h"
+
 #include "engine/store/JsonField.h"
 
 struct BallTemplateConfig {
@@ -17,3 +19,7 @@ struct BallTemplateConfig {
       engine::JsonField{"radius", &BallTemplateConfig::radius},
   };
 };
+
+class BallControl;
+// The ball template: what the roads and the pool copy each new ball from.
+using BallTemplate = engine::Template<BallControl, BallTemplateConfig>;

@@ -36,7 +36,6 @@ struct MoneyLabelConfig {
 class PoolManager : public engine::Component {
  public:
   using LabelTemplate = engine::Template<engine::Text, MoneyLabelConfig>;
-  using BallTemplate = engine::Template<BallControl, BallTemplateConfig>;
 
   engine::Canvas* camCanvas = nullptr;
   LabelTemplate mObject;

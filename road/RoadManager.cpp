@@ -151,9 +151,9 @@ void RoadManager::LoadRoadData(const std::shared_ptr<RoadControlData>& roadData)
   // Pins 1 .. numOfPin - 1 come back at their slots; pin 0 belongs to the set-up. Counts
   // are clamped to what a fully grown road may hold, so a hostile file cannot make
   // millions of pins or balls.
-  const int loops = IntMath::SaturatingAdd(std::max(roadModel.MaxExpends, 0), 1);
+  const int fullGrown = std::max(roadModel.MaxExpends, 0);
   if (pinObj) {
-    const int pins = std::min(roadData->numOfPin, IntMath::SaturatingMul(roadModel.MaxPinPerRoute, loops));
+    const int pins = std::min(roadData->numOfPin, PerLoop(roadModel.MaxPinPerRoute, fullGrown));
     for (int l = static_cast<int>(_pinsOnMap.size()); l < pins; ++l) _pinsOnMap.push_back(&MakePin(l, l % 2 == 0));
   }
   for (PinControl* pin : _pinsOnMap)
@@ -161,7 +161,7 @@ void RoadManager::LoadRoadData(const std::shared_ptr<RoadControlData>& roadData)
 
   PoolManager* pool = PoolManager::Instance();
   if (pool == nullptr || _ballsPrefab.empty()) return;
-  const std::size_t maxBalls = static_cast<std::size_t>(std::max(IntMath::SaturatingMul(roadModel.MaxBallPerRoute, loops), 0));
+  const std::size_t maxBalls = static_cast<std::size_t>(std::max(PerLoop(roadModel.MaxBallPerRoute, fullGrown), 0));
   for (const std::shared_ptr<BallModel>& saved : roadData->balls) {
     if (saved == nullptr) continue;
     if (_ballsOnMap.size() >= maxBalls) break;

@@ -32,7 +32,6 @@ class PinControl;
 
 class RoadManager : public engine::Component {
  public:
-  using BallTemplate = engine::Template<BallControl, BallTemplateConfig>;
   using PinTemplate = engine::Template<PinControl, PinTemplateConfig>;
 
   engine::Hook _onCheckButtonEvent;
@@ -152,5 +151,7 @@ class RoadManager : public engine::Component {
   void CamViewUpdate();
   // A copy of the pin template at slot index, the way purchases and restores place it.
   PinControl& MakePin(int index, bool forward);
+  // A limit per loop times the loops of a road with expandTimes loops added.
+  static int PerLoop(int perRoute, int expandTimes);
   int SumBallIncome() const;
 };

@@ -7,13 +7,9 @@
 #include "road/RoadManager.h"
 #include "services/AudioManager.h"
 
-namespace {
-
-int PerLoop(int perRoute, int expandTimes) {
+int RoadManager::PerLoop(int perRoute, int expandTimes) {
   return IntMath::SaturatingMul(perRoute, IntMath::SaturatingAdd(expandTimes, 1));
 }
-
-}  // namespace
 
 bool RoadManager::IsMaxPin() {
   MaxPin = PerLoop(roadModel.MaxPinPerRoute, expandTimes);

@@ -1,4 +1,4 @@
-#include "engine/widgets/UiHitTest.h"
+#include "engine/widgets/WidgetEvents.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@ using engine::GameObject;
 using engine::Graphic;
 using engine::RectTransform;
 using engine::Scene;
-using engine::WidgetHitTester;
+using engine::WidgetEvents;
 
 // A 540 x 960 screen, a canvas at scale 2 and a 50 x 20 button anchored 10 units from
 // its lower left corner: on screen the button covers pixels (20, 20) to (120, 60).
@@ -36,7 +36,7 @@ class ButtonOnCanvas : public testing::Test {
   GameObject& button = scene.CreateObject("Button", &hud.transform());
   RectTransform& rect = button.AddComponent<RectTransform>();
   Graphic& graphic = button.AddComponent<Graphic>();
-  WidgetHitTester tester{scene};
+  WidgetEvents tester{scene};
 };
 
 TEST_F(ButtonOnCanvas, PointsInsideTheGraphicAreOverTheUi) {
