@@ -65,6 +65,7 @@ class GameManager : public engine::Component {
   void OnDestroy() override;
   void OnApplicationQuit() override;
   void Update() override;
+  void FixedUpdate() override;
   void LateUpdate() override;
 
   // The point money labels turn to: 50 units ahead of transfMergePos. Worked out again
@@ -76,6 +77,7 @@ class GameManager : public engine::Component {
   void RoadAddBall();
   void RoadAddPin();
   void RoadAddRoute();
+  void RoadMergeBall();
 
   // +1 from the next-map button, -1 from the previous-map button. Towards a locked map
   // the first press unlocks it and the second switches.

@@ -8,6 +8,7 @@
 
 namespace engine {
 class AudioSystem;
+class Button;
 class Camera;
 class Input;
 class PhysicsWorld;
@@ -21,6 +22,7 @@ class GameManager;
 class PoolManager;
 class RoadManager;
 class SpecialBallControl;
+class UIManager;
 
 struct GameWorld {
   GameManager* gameManager = nullptr;
@@ -34,6 +36,9 @@ struct GameWorld {
   engine::TweenSystem* tweens = nullptr;
   engine::Input* input = nullptr;
   engine::AudioSystem* sound = nullptr;
+  // The HUD, and the control that closes its new-ball popup.
+  UIManager* hud = nullptr;
+  engine::Button* popupClose = nullptr;
 };
 
 // The balls' layer: the queue probe looks for balls on it.

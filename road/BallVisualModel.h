@@ -5,6 +5,7 @@
 #include <glm/vec3.hpp>
 
 #include "engine/scene/Component.h"
+#include "engine/scene/Task.h"
 #include "engine/tween/Ease.h"
 
 namespace engine {
@@ -24,4 +25,7 @@ class BallVisualModel : public engine::Component {
   void Start() override;
   // Shows source's mesh and materials on this visual.
   void TakeLook(const BallVisualModel& source);
+  // The merge show: takes ballVisual's look, punches, then flies to the current road's
+  // start trigger at half size, and goes back where it was, hidden.
+  engine::Task ShowMergeModel(BallVisualModel* ballVisual);
 };

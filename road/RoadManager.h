@@ -94,8 +94,10 @@ class RoadManager : public engine::Component {
   BallCollCheck* BallCollDistanceCheck() const { return _ballQueueCheck; }
   int ExpndTimes() const { return expandTimes; }
 
+  void Start() override;
   void OnEnable() override;
   void OnDisable() override;
+  void OnDestroy() override;
 
   // Balls and queue (each frame, current road only).
   void MoveBallByPath();
@@ -118,6 +120,24 @@ class RoadManager : public engine::Component {
 
   // A one-finger horizontal drag turns the view pivot (each frame, after all per-frame work).
   void RotateViewControl();
+
+  // Merging: the highest unlocked level below 8 with three or more balls on the road.
+  // Reads the catalogue cells' ball lists, which the HUD refreshes first every frame.
+  bool CheckMergePossible();
+  // The merge button's action: the first three candidates become one ball of the next
+  // level, queued about 3 s of scaled time later. Ignored while a merge runs.
+  void MergeBall();
+  engine::Task CourtMergeBall(std::vector<BallControl*> numOfMerge);
+  // BallLevel := the level the catalogue reports after unlocking btype.
+  void CheckBallLevelUnlock(BallModelType btype);
+  void RemoveBallOnMap(const std::vector<BallControl*>& balls);
+  void ResetBallMergeModel();
+  // Pulls the balls towards tranfMergeView for duration seconds, faster as time runs out.
+  engine::Task CourtnBallsFollow(std::vector<BallControl*> balls, float duration);
+
+  // Tap speed-up: each physics step, a touch beginning on the play area starts it.
+  void ControlTap();
+  engine::Task CourtnIncreseSpeed();
 
   // Pins and limits.
   void AddPin();
@@ -145,7 +165,8 @@ class RoadManager : public engine::Component {
  private:
   void SetRouteTrigger();
   void ResetBallAddModel();
-  void ResetBallMergeModel();
+  // Subscribed to _onCheckButtonEvent: the HUD refreshes its offer buttons.
+  void CheckButtonInteract();
   static void SetSplinePointPos(engine::Path* spline, std::size_t id, glm::vec3 pos);
   void UpdateBalRoute();
   void CamViewUpdate();

@@ -1,0 +1,30 @@
+#pragma once
+// The ball catalogue: one cell per level, for the current map, and the unlocking of a
+// level a merge has reached.
+#include <string>
+#include <vector>
+
+#include "core/GameEnums.h"
+#include "engine/scene/Component.h"
+
+namespace engine {
+class GridLayout;
+}
+
+class UIBallTypeOnMap;
+
+class UIBallLayout : public engine::Component {
+ public:
+  engine::GridLayout* _ballLayoutgroup = nullptr;
+  std::vector<UIBallTypeOnMap*> _lstBallUI;
+  int map = 0;
+  // Ball pictures, map-major: entry map * 8 + level.
+  std::vector<std::string> _lstSprtieBallType;
+
+  const std::vector<UIBallTypeOnMap*>& ListBallType() const { return _lstBallUI; }
+  // Every cell's model for the current road's map (the field map without a road).
+  void SetLstBallUI();
+  // Unlocks btype's cell and opens the new-ball popup if it was locked, giving btype;
+  // otherwise gives level unchanged.
+  int UnlockUIModel(BallModelType btype, int level);
+};

@@ -1,0 +1,105 @@
+#pragma once
+// The heads-up display: the money label and icon, the priced action buttons, the map
+// buttons, the offers, the income panel, the catalogue and its popup, the tutorial hand
+// and the two messages. It decides no price or limit: every frame it asks the current
+// road and the buttons and shows the answers (UpdateButtonPrice). Every reference is
+// wired by the scene set-up.
+#include <string>
+#include <string_view>
+
+#include "core/GameEnums.h"
+#include "engine/scene/Hook.h"
+#include "engine/scene/Task.h"
+#include "ui/UIAdapter.h"
+
+namespace engine {
+class Button;
+class GameObject;
+class Image;
+class RectTransform;
+class Text;
+}  // namespace engine
+
+class UIBallLayout;
+class UIButtonOffer;
+class UIPanelIncome;
+class UIPopupBall;
+class UIUnlockButton;
+
+class UIManager : public UIAdapter {
+ public:
+  // After the game controller (whose start picks the current road this one reads).
+  static constexpr int kExecutionOrder = -900;
+
+  static UIManager* Instance() { return instance; }
+
+  UIUnlockButton* _btnAddBall = nullptr;
+  UIUnlockButton* _btnAddPin = nullptr;
+  UIUnlockButton* _btnMergeBall = nullptr;
+  UIUnlockButton* _btnAddRoute = nullptr;
+  UIUnlockButton* _btnNextmap = nullptr;
+  UIUnlockButton* _btnPrevMap = nullptr;
+  UIButtonOffer* _btnRwExtraBall = nullptr;
+  UIButtonOffer* _btnRwSpecialBall = nullptr;
+  UIButtonOffer* _btnRwSpeed = nullptr;
+  engine::Image* _moneyIcon = nullptr;
+  engine::Text* txtAdsNotReady = nullptr;
+  engine::Text* txtMoneyChange = nullptr;
+  UIPanelIncome* panelIncome = nullptr;
+  UIBallLayout* ballLayout = nullptr;
+  engine::Component* panelSetting = nullptr;
+  UIPopupBall* popupBall = nullptr;
+  engine::GameObject* _internetRequirePanel = nullptr;
+  engine::GameObject* buttonGroup = nullptr;
+  engine::RectTransform* handGuide = nullptr;
+  bool onScale = false;
+  bool isCheatOn = false;
+  engine::Button* addMoney = nullptr;
+
+  // Shared by the whole program; invoking an empty hook does nothing.
+  static inline engine::Hook _OnUpdateIncome;
+  static inline engine::Hook _OnUpdateButton;
+  static inline engine::Hook _OnUpdateOfferButon;
+  static inline engine::Hook _OnUpdateSpecialBallPrice;
+  static inline engine::Hook _OnUpdatePriceButton;
+
+  UIManager() { executionOrder = kExecutionOrder; }
+  ~UIManager() override;
+
+  void Awake() override;
+  void Start() override;
+  void OnDestroy() override;
+
+  void CheckButtonInteractable(ButtonType type, bool interact);
+  // The map buttons hide while a merge runs (active false); a button with no map to go
+  // to is never shown by this.
+  void DisableChangeMapBtn(bool active);
+  void ShakeMoneyIcon();
+  void TutorialHand();
+  void CheckMapActiveIncome();
+  void ChangeCurentMapActiveIncomeShow();
+  void CheckMapSelectButtonActive();
+  void CheckOfferButtonInteract();
+  void UpdateOfferSpecialPrice();
+  void UpdateUnlockMapPrice();
+  // No floor: money may fall below zero.
+  void SubtractMoney(int cost);
+  // Every price label and interactable flag, from the money and the current road.
+  void UpdateButtonPrice();
+  engine::Task CourtnWaitForAdsMessage();
+  bool IsSpeedOfferOn() const;
+  void ButtonEventTracking(std::string_view name);
+  void TestInterestialAD();
+  void ShowInterstialAd();
+  void ShowRewardAd();
+  void MoneyChangeShow(std::string_view txt);
+  void CheatAddMoney();
+
+ private:
+  void AttachHand(engine::Button& button);
+  // "$" + the money text of amount with decimals, into a reused buffer.
+  const std::string& MoneyText(int amount, int decimals, std::string_view suffix = {});
+
+  static UIManager* instance;
+  std::string text_;
+};
