@@ -24,6 +24,7 @@
 #include "engine/widgets/Text.h"
 #include "engine/widgets/WidgetEvents.h"
 #include "game/BallLooks.h"
+#include "game/HudSetup.h"
 #include "road/BallCollCheck.h"
 #include "road/BallControl.h"
 #include "road/BallStartPathCheck.h"
@@ -388,6 +389,7 @@ GameWorld BuildGame(engine::Scene& scene, const SceneConfig& config) {
     world.roads.push_back(&road);
     game._lstRoadMap.push_back(&road);
   }
+  BuildHud(scene, config, world);
   scene.FlushAwake();
   return world;
 }

@@ -88,10 +88,8 @@ class UIManager : public UIAdapter {
   void UpdateButtonPrice();
   engine::Task CourtnWaitForAdsMessage();
   bool IsSpeedOfferOn() const;
-  void ButtonEventTracking(std::string_view name);
+  // Shows the ad-not-ready message unless it is already showing.
   void TestInterestialAD();
-  void ShowInterstialAd();
-  void ShowRewardAd();
   void MoneyChangeShow(std::string_view txt);
   void CheatAddMoney();
 

@@ -11,6 +11,8 @@ class Graphic : public Component {
  public:
   glm::vec4 color{1.0f};
   bool raycastTarget = true;
+  // A disabled graphic is neither drawn nor hit by touches; its object stays as it is.
+  bool enabled = true;
 
   // w is the alpha: the build names vector members x, y, z, w only.
   float GetAlpha() const { return color.w; }

@@ -22,7 +22,7 @@ bool CatchesTouches(const GameObject& object) {
   for (const auto& owned : object.GetComponents()) {
     Component* c = owned.get();
     if (const auto* graphic = dynamic_cast<const Graphic*>(c)) {
-      if (graphic->raycastTarget) return true;
+      if (graphic->enabled && graphic->raycastTarget) return true;
     } else if (const auto* button = dynamic_cast<const Button*>(c)) {
       if (button->interactable) return true;
     } else if (const auto* toggle = dynamic_cast<const Toggle*>(c)) {

@@ -1,0 +1,274 @@
+#include "game/HudSetup.h"
+
+#include <cmath>
+#include <functional>
+#include <string>
+
+#include "core/GameEnums.h"
+#include "core/GameManager.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+#include "engine/widgets/Animator.h"
+#include "engine/widgets/Button.h"
+#include "engine/widgets/Canvas.h"
+#include "engine/widgets/GridLayout.h"
+#include "engine/widgets/Image.h"
+#include "engine/widgets/RectTransform.h"
+#include "engine/widgets/Text.h"
+#include "ui/UIBallLayout.h"
+#include "ui/UIBallTypeOnMap.h"
+#include "ui/UIManager.h"
+#include "ui/UIPanelIncome.h"
+#include "ui/UIPopupBall.h"
+#include "ui/UIUnlockButton.h"
+
+namespace {
+
+// Canvas units are pixels of the reference phone screen (540 x 960).
+constexpr glm::vec4 kPanel{0.08f, 0.09f, 0.16f, 0.78f};
+constexpr glm::vec4 kGold{1.0f, 0.84f, 0.25f, 1.0f};
+constexpr glm::vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
+constexpr glm::vec4 kButtonFace{0.22f, 0.55f, 0.95f, 1.0f};
+constexpr const char* kAdsNotReadyText = "No video ready yet. Try again soon!";
+
+struct Anchor {
+  glm::vec2 min;
+  glm::vec2 max;
+};
+constexpr Anchor kCentre{{0.5f, 0.5f}, {0.5f, 0.5f}};
+constexpr Anchor kTop{{0.5f, 1.0f}, {0.5f, 1.0f}};
+constexpr Anchor kTopLeft{{0.0f, 1.0f}, {0.0f, 1.0f}};
+constexpr Anchor kBottom{{0.5f, 0.0f}, {0.5f, 0.0f}};
+constexpr Anchor kLeft{{0.0f, 0.5f}, {0.0f, 0.5f}};
+constexpr Anchor kRight{{1.0f, 0.5f}, {1.0f, 0.5f}};
+constexpr Anchor kStretch{{0.0f, 0.0f}, {1.0f, 1.0f}};
+
+engine::RectTransform& MakeRect(engine::Scene& scene, std::string name, engine::Transform& parent, Anchor anchor,
+                                glm::vec2 position, glm::vec2 size) {
+  engine::GameObject& object = scene.CreateObject(std::move(name), &parent);
+  auto& rect = object.AddComponent<engine::RectTransform>();
+  rect.anchorMin = anchor.min;
+  rect.anchorMax = anchor.max;
+  rect.sizeDelta = size;
+  rect.SetAnchoredPosition(position);
+  return rect;
+}
+
+engine::Image& MakeImage(engine::Scene& scene, std::string name, engine::Transform& parent, Anchor anchor,
+                         glm::vec2 position, glm::vec2 size, std::string sprite, glm::vec4 color = kWhite) {
+  engine::RectTransform& rect = MakeRect(scene, std::move(name), parent, anchor, position, size);
+  auto& image = rect.gameObject().AddComponent<engine::Image>();
+  image.sprite = std::move(sprite);
+  image.color = color;
+  return image;
+}
+
+// Labels never catch touches: a touch on a button's caption is a touch on the button.
+engine::Text& MakeText(engine::Scene& scene, std::string name, engine::Transform& parent, Anchor anchor,
+                       glm::vec2 position, glm::vec2 size, std::string_view text, float fontSize,
+                       glm::vec4 color = kWhite) {
+  engine::RectTransform& rect = MakeRect(scene, std::move(name), parent, anchor, position, size);
+  auto& label = rect.gameObject().AddComponent<engine::Text>();
+  label.SetText(text);
+  label.fontSize = fontSize;
+  label.color = color;
+  label.bold = true;
+  label.raycastTarget = false;
+  return label;
+}
+
+// One animator state per map and level ("Ball0_1" ... "Ball2_8"), as the catalogue,
+// the popup and the extra-ball offer play them.
+void AddBallStates(engine::Animator& animator, int maps) {
+  for (int m = 0; m < maps; ++m)
+    for (int l = 1; l <= kBallLevelCount; ++l) animator.AddState("Ball" + std::to_string(m) + "_" + std::to_string(l));
+}
+
+std::string BallSprite(int map, int level) { return "ball_" + std::to_string(map) + "_" + std::to_string(level + 1); }
+
+UIUnlockButton& MakePricedButton(engine::Scene& scene, std::string name, engine::Transform& parent, Anchor anchor,
+                                 glm::vec2 position, glm::vec2 size, ButtonType type, std::string_view title) {
+  engine::Image& face = MakeImage(scene, name, parent, anchor, position, size, "button_blue", kButtonFace);
+  engine::GameObject& object = face.gameObject();
+  auto& button = object.AddComponent<engine::Button>();
+  button.image = &face;
+  auto& priced = object.AddComponent<UIUnlockButton>();
+  priced._btn = &button;
+  priced._buttonType = type;
+  MakeText(scene, name + "Title", object.transform(), kCentre, {0.0f, size.y * 0.18f}, {size.x, size.y * 0.4f}, title,
+           18.0f);
+  priced._costToUnlock = &MakeText(scene, name + "Price", object.transform(), kCentre, {0.0f, -size.y * 0.2f},
+                                   {size.x, size.y * 0.4f}, "", 20.0f, kGold);
+  return priced;
+}
+
+UIBallTypeOnMap& MakeCatalogueCell(engine::Scene& scene, int level, engine::Transform& grid, int maps) {
+  const glm::vec2 size{64.0f, 92.0f};
+  engine::Image& frame =
+      MakeImage(scene, "BallCell" + std::to_string(level + 1), grid, kTopLeft, {0.0f, 0.0f}, size, "cell", kPanel);
+  frame.raycastTarget = false;
+  engine::Transform& t = frame.transform();
+  auto& cell = frame.gameObject().AddComponent<UIBallTypeOnMap>();
+  cell._ballLevel = &MakeText(scene, "Level", t, kTop, {0.0f, -9.0f}, {64.0f, 16.0f}, "", 11.0f);
+  cell._spriteModel = &MakeImage(scene, "Picture", t, kCentre, {0.0f, 6.0f}, {40.0f, 40.0f}, BallSprite(0, level));
+  cell._spriteModel->raycastTarget = false;
+  cell._spriteAnim = &cell._spriteModel->gameObject().AddComponent<engine::Animator>();
+  AddBallStates(*cell._spriteAnim, maps);
+  engine::Image& lock = MakeImage(scene, "Lock", t, kCentre, {0.0f, 6.0f}, {30.0f, 30.0f}, "lock");
+  lock.raycastTarget = false;
+  cell._lockModel = &lock.gameObject();
+  engine::RectTransform& countGroup = MakeRect(scene, "Count", t, kBottom, {0.0f, 24.0f}, {64.0f, 16.0f});
+  cell._numOfBallType = &MakeText(scene, "CountText", countGroup.transform(), kCentre, {0.0f, 0.0f}, {64.0f, 16.0f},
+                                  "0", 12.0f);
+  cell._income = &MakeText(scene, "Income", t, kBottom, {0.0f, 9.0f}, {64.0f, 16.0f}, "", 11.0f, kGold);
+  return cell;
+}
+
+UIPopupBall& MakePopup(engine::Scene& scene, engine::Transform& canvas, int maps, engine::Button*& close) {
+  engine::Image& panel = MakeImage(scene, "PopupBall", canvas, kCentre, {0.0f, 40.0f}, {400.0f, 380.0f}, "panel", kPanel);
+  engine::Transform& t = panel.transform();
+  auto& popup = panel.gameObject().AddComponent<UIPopupBall>();
+  MakeText(scene, "Title", t, kTop, {0.0f, -40.0f}, {360.0f, 50.0f}, "NEW BALL!", 34.0f, kGold);
+  engine::Image& picture = MakeImage(scene, "Ball", t, kCentre, {0.0f, 20.0f}, {150.0f, 150.0f}, BallSprite(0, 1));
+  picture.raycastTarget = false;
+  popup._ballAnim = &picture.gameObject().AddComponent<engine::Animator>();
+  AddBallStates(*popup._ballAnim, maps);
+  popup._txtBallIncome = &MakeText(scene, "Income", t, kCentre, {0.0f, -80.0f}, {360.0f, 40.0f}, "", 28.0f, kGold);
+  engine::Image& okFace = MakeImage(scene, "Close", t, kBottom, {0.0f, 50.0f}, {180.0f, 64.0f}, "button_green",
+                                    glm::vec4(0.3f, 0.8f, 0.4f, 1.0f));
+  auto& ok = okFace.gameObject().AddComponent<engine::Button>();
+  ok.image = &okFace;
+  MakeText(scene, "CloseText", okFace.transform(), kCentre, {0.0f, 0.0f}, {180.0f, 64.0f}, "GREAT!", 26.0f);
+  ok.onClick.Add(&popup, [&popup] { popup.Close(); });
+  close = &ok;
+  return popup;
+}
+
+}  // namespace
+
+void BuildHud(engine::Scene& scene, const SceneConfig& config, GameWorld& world) {
+  GameManager& game = *world.gameManager;
+  const int maps = static_cast<int>(config.maps.size());
+
+  engine::GameObject& canvasObject = scene.CreateObject("HUD");
+  auto& canvas = canvasObject.AddComponent<engine::Canvas>();
+  canvas.renderMode = engine::Canvas::RenderMode::ScreenSpaceOverlay;
+  canvas.sortingOrder = 10;
+  engine::Transform& root = canvasObject.transform();
+  UIManager& hud = canvasObject.AddComponent<UIManager>();
+  world.hud = &hud;
+
+  // Money, top centre.
+  engine::Image& moneyBar = MakeImage(scene, "MoneyBar", root, kTop, {0.0f, -44.0f}, {250.0f, 60.0f}, "panel", kPanel);
+  moneyBar.raycastTarget = false;
+  hud._moneyIcon = &MakeImage(scene, "MoneyIcon", moneyBar.transform(), kLeft, {32.0f, 0.0f}, {44.0f, 44.0f}, "coin", kGold);
+  hud._moneyIcon->raycastTarget = false;
+  hud._txtGold = &MakeText(scene, "MoneyText", moneyBar.transform(), kCentre, {22.0f, 0.0f}, {190.0f, 50.0f}, "$0", 32.0f);
+  hud.txtMoneyChange =
+      &MakeText(scene, "MoneyChange", root, kTop, {0.0f, -92.0f}, {250.0f, 28.0f}, "", 18.0f, kGold);
+
+  // Income per map, top left: one line each, the current map's marker lit.
+  engine::Image& incomeBox =
+      MakeImage(scene, "PanelIncome", root, kTopLeft, {70.0f, -150.0f}, {128.0f, 24.0f * static_cast<float>(maps) + 12.0f}, "panel", kPanel);
+  incomeBox.raycastTarget = false;
+  auto& income = incomeBox.gameObject().AddComponent<UIPanelIncome>();
+  income.activeSprite = "dot_on";
+  income.unActiveSprite = "dot_off";
+  for (int m = 0; m < maps; ++m) {
+    const float y = (static_cast<float>(maps - 1) * 0.5f - static_cast<float>(m)) * 24.0f;
+    engine::Image& dot = MakeImage(scene, "Marker" + std::to_string(m), incomeBox.transform(), kLeft, {12.0f, y},
+                                   {12.0f, 12.0f}, income.unActiveSprite, kGold);
+    dot.raycastTarget = false;
+    income._imgIncome.push_back(&dot);
+    income._txtIncome.push_back(&MakeText(scene, "Income" + std::to_string(m), incomeBox.transform(), kLeft,
+                                          {72.0f, y}, {104.0f, 22.0f}, "$0/sec", 15.0f));
+  }
+  hud.panelIncome = &income;
+
+  // Map buttons at the sides; the next one carries a lock while its map is locked.
+  hud._btnPrevMap = &MakePricedButton(scene, "PrevMap", root, kLeft, {44.0f, 60.0f}, {76.0f, 76.0f},
+                                      ButtonType::PREVIOUSMAP, "<");
+  hud._btnNextmap = &MakePricedButton(scene, "NextMap", root, kRight, {-44.0f, 60.0f}, {76.0f, 76.0f},
+                                      ButtonType::NEXTMAP, ">");
+  hud._btnNextmap->unlockedSprite = "button_blue";
+  hud._btnNextmap->enoughMoneySprite = "button_gold";
+  engine::Image& lock = MakeImage(scene, "Lock", hud._btnNextmap->transform(), kTop, {24.0f, -10.0f}, {28.0f, 28.0f}, "lock");
+  lock.raycastTarget = false;
+  hud._btnNextmap->imgLock = &lock.gameObject();
+
+  // The action buttons along the bottom, the catalogue above them; both hide while the
+  // new-ball popup is open.
+  engine::RectTransform& group = MakeRect(scene, "ButtonGroup", root, kStretch, {0.0f, 0.0f}, {0.0f, 0.0f});
+  hud.buttonGroup = &group.gameObject();
+  const glm::vec2 buttonSize{122.0f, 104.0f};
+  const float step = 130.0f;
+  struct Action {
+    const char* name;
+    ButtonType type;
+    const char* title;
+  };
+  const Action actions[] = {{"AddBall", ButtonType::ADDBALL, "Add Ball"},
+                            {"AddPin", ButtonType::ADDPIN, "Add Pin"},
+                            {"Merge", ButtonType::MERGEBALL, "Merge"},
+                            {"AddRoute", ButtonType::ADDROUTE, "Add Loop"}};
+  UIUnlockButton* made[4] = {};
+  for (int i = 0; i < 4; ++i) {
+    const float x = (static_cast<float>(i) - 1.5f) * step;
+    made[i] = &MakePricedButton(scene, actions[i].name, group.transform(), kBottom, {x, 66.0f}, buttonSize,
+                                actions[i].type, actions[i].title);
+  }
+  hud._btnAddBall = made[0];
+  hud._btnAddPin = made[1];
+  hud._btnMergeBall = made[2];
+  hud._btnAddRoute = made[3];
+
+  engine::RectTransform& catalogue =
+      MakeRect(scene, "BallLayout", group.transform(), kBottom, {0.0f, 180.0f}, {8.0f * 66.0f, 92.0f});
+  auto& grid = catalogue.gameObject().AddComponent<engine::GridLayout>();
+  grid.cellSize = {64.0f, 92.0f};
+  grid.spacing = {2.0f, 0.0f};
+  grid.columns = kBallLevelCount;
+  auto& layout = catalogue.gameObject().AddComponent<UIBallLayout>();
+  layout._ballLayoutgroup = &grid;
+  for (int m = 0; m < maps; ++m)
+    for (int l = 0; l < kBallLevelCount; ++l) layout._lstSprtieBallType.push_back(BallSprite(m, l));
+  for (int l = 0; l < kBallLevelCount; ++l) layout._lstBallUI.push_back(&MakeCatalogueCell(scene, l, catalogue.transform(), maps));
+  grid.Layout();
+  hud.ballLayout = &layout;
+
+  // The tutorial hand: a pointer that bobs over the button it is attached to.
+  engine::RectTransform& hand = MakeRect(scene, "HandGuide", root, kCentre, {0.0f, 0.0f}, {60.0f, 60.0f});
+  engine::Image& handIcon = MakeImage(scene, "HandIcon", hand.transform(), kCentre, {18.0f, -30.0f}, {54.0f, 54.0f}, "hand");
+  handIcon.raycastTarget = false;
+  auto& bob = handIcon.gameObject().AddComponent<engine::Animator>();
+  bob.speedUnscaled = true;
+  engine::RectTransform* handRect = handIcon.gameObject().GetComponent<engine::RectTransform>();
+  bob.AddState("Bob", [handRect](engine::Animator&, float t) {
+    const float phase = t * 5.0f;
+    handRect->SetAnchoredPosition({18.0f, -30.0f - 10.0f * std::fabs(std::sin(phase))});
+  });
+  bob.Play("Bob");
+  hand.gameObject().SetActive(false);
+  hud.handGuide = &hand;
+
+  hud.popupBall = &MakePopup(scene, root, maps, world.popupClose);
+  hud.popupBall->gameObject().SetActive(false);
+
+  hud.txtAdsNotReady = &MakeText(scene, "AdsNotReady", root, kCentre, {0.0f, 0.0f}, {460.0f, 44.0f}, kAdsNotReadyText, 24.0f);
+  hud.txtAdsNotReady->gameObject().SetActive(false);
+
+  // The clicks: each priced button pays what its label shows, then acts.
+  GameManager* controller = &game;
+  const auto wire = [](UIUnlockButton* button, std::function<void()> action) {
+    button->_btn->onClick.Add(button, [button, action = std::move(action)] {
+      button->SubtractPlayerMoney();
+      action();
+    });
+  };
+  wire(hud._btnAddBall, [controller] { controller->RoadAddBall(); });
+  wire(hud._btnAddPin, [controller] { controller->RoadAddPin(); });
+  wire(hud._btnMergeBall, [controller] { controller->RoadMergeBall(); });
+  wire(hud._btnAddRoute, [controller] { controller->RoadAddRoute(); });
+  wire(hud._btnNextmap, [controller] { controller->ChangeMap(+1); });
+  wire(hud._btnPrevMap, [controller] { controller->ChangeMap(-1); });
+}

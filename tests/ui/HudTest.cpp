@@ -1,0 +1,341 @@
+// The HUD on the real scene: prices, "MAX", interactable flags, the next-map label and
+// lock, map buttons, the income panel, the tutorial hand, the catalogue and the clicks.
+#include <gtest/gtest.h>
+
+#include "core/GameManager.h"
+#include "core/IntMath.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
+#include "engine/store/Storage.h"
+#include "engine/tween/TweenSystem.h"
+#include "engine/widgets/Animator.h"
+#include "engine/widgets/Button.h"
+#include "engine/widgets/Image.h"
+#include "engine/widgets/RectTransform.h"
+#include "engine/widgets/Text.h"
+#include "game/GameFixture.h"
+#include "road/BallControl.h"
+#include "road/PoolManager.h"
+#include "road/RoadManager.h"
+#include "services/VelkGameCore.h"
+#include "ui/UIBallLayout.h"
+#include "ui/UIBallTypeOnMap.h"
+#include "ui/UIManager.h"
+#include "ui/UIPanelIncome.h"
+#include "ui/UIPopupBall.h"
+#include "ui/UIUnlockButton.h"
+
+namespace {
+
+using testing_support::TempDir;
+
+class HudTest : public testing::Test {
+ protected:
+  TempDir dir;
+  GameRun run{dir.Str()};
+  GameManager& game = *run.world.gameManager;
+  UIManager& hud = *run.world.hud;
+  RoadManager& road0 = *run.world.roads[0];
+
+  static void SetMoney(int money) { engine::PlayerPrefs::SetInt("Money", money); }
+  static int Money() { return engine::PlayerPrefs::GetInt("Money", 0); }
+  static const std::string& Label(const UIUnlockButton* b) { return b->_costToUnlock->GetText(); }
+  static bool Interactable(const UIUnlockButton* b) { return b->_btn->interactable; }
+  static bool Shown(const UIUnlockButton* b) { return b->gameObject().activeSelf(); }
+  UIBallTypeOnMap& Cell(int level) { return *hud.ballLayout->ListBallType()[static_cast<std::size_t>(level)]; }
+  // Switches to map m (unlocking what it must) and runs a frame.
+  void GoToMap(int m) {
+    while (game.currentMapId < m) {
+      if (!game.CheckMapUnlocked()) game.ChangeMap(+1);
+      game.ChangeMap(+1);
+    }
+    run.Frames(1);
+  }
+};
+
+TEST_F(HudTest, FirstFrameShowsMoneyPricesAndFlags) {
+  EXPECT_EQ(UIManager::Instance(), &hud);
+  EXPECT_EQ(hud._txtGold->GetText(), "$120");
+  const int ballPrice = road0.CalcPriceCost(ButtonType::ADDBALL);
+  EXPECT_EQ(hud._btnAddBall->_cost, ballPrice);
+  EXPECT_EQ(Label(hud._btnAddBall), "$" + std::to_string(ballPrice));
+  EXPECT_TRUE(Interactable(hud._btnAddBall));
+  // One ball on the road: nothing to merge, but the price is still shown.
+  EXPECT_FALSE(Interactable(hud._btnMergeBall));
+  EXPECT_EQ(Label(hud._btnMergeBall), "$" + std::to_string(road0.CalcPriceCost(ButtonType::MERGEBALL)));
+  EXPECT_EQ(Label(hud._btnNextmap), "$8M");
+  EXPECT_FALSE(Interactable(hud._btnNextmap));
+  EXPECT_FALSE(Shown(hud._btnPrevMap));
+  EXPECT_TRUE(Shown(hud._btnNextmap));
+  hud._btnAddBall->SetPriceText(0);
+  EXPECT_EQ(Label(hud._btnAddBall), "$0");
+}
+
+TEST_F(HudTest, ExactlyThePriceIsEnough) {
+  for (UIUnlockButton* button : {hud._btnAddBall, hud._btnAddPin, hud._btnAddRoute}) {
+    const int price = road0.CalcPriceCost(button->_buttonType);
+    SCOPED_TRACE(price);
+    SetMoney(price - 1);
+    hud.UpdateButtonPrice();
+    EXPECT_FALSE(Interactable(button));
+    SetMoney(price);
+    hud.UpdateButtonPrice();
+    EXPECT_TRUE(Interactable(button));
+  }
+}
+
+TEST_F(HudTest, AtTheLimitTheLabelReadsMaxWhateverTheMoney) {
+  SetMoney(2000000000);
+  road0.expandTimes = road0.roadModel.MaxExpends;
+  while (!road0.IsMaxPin()) road0.AddPin();
+  // The ball limit counts the balls on the road and in the queue.
+  while (!road0.IsMaxBall()) road0.AddBallToQueueList(road0._ballModelToAdd, nullptr, false);
+  hud.UpdateButtonPrice();
+  for (const UIUnlockButton* button : {hud._btnAddBall, hud._btnAddPin, hud._btnAddRoute}) {
+    EXPECT_EQ(Label(button), "MAX");
+    EXPECT_FALSE(Interactable(button));
+  }
+}
+
+TEST_F(HudTest, NegativeMoneyDisablesEveryPricedButton) {
+  hud.SubtractMoney(1000);
+  EXPECT_EQ(Money(), 120 - 1000);
+  hud.UpdateButtonPrice();
+  EXPECT_EQ(hud._txtGold->GetText(), "$-880");
+  for (const UIUnlockButton* button : {hud._btnAddBall, hud._btnAddPin, hud._btnAddRoute, hud._btnMergeBall})
+    EXPECT_FALSE(Interactable(button));
+  // A cost far past the bottom of the range sticks there instead of wrapping.
+  SetMoney(-2000000000);
+  hud.SubtractMoney(2000000000);
+  EXPECT_EQ(Money(), INT32_MIN);
+}
+
+TEST_F(HudTest, SlimeAndFruitMapsChargeThirtyPercentMore) {
+  struct Case {
+    int map;
+    bool surcharge;
+  };
+  for (const Case c : {Case{0, false}, Case{1, true}, Case{2, true}}) {
+    SCOPED_TRACE(c.map);
+    GoToMap(c.map);
+    RoadManager& road = *game.RoadManager();
+    for (const UIUnlockButton* button : {hud._btnAddBall, hud._btnAddPin, hud._btnAddRoute, hud._btnMergeBall}) {
+      const int base = road.CalcPriceCost(button->_buttonType);
+      const int expected = c.surcharge ? static_cast<int>(static_cast<double>(base) * 1.3) : base;
+      EXPECT_EQ(button->_cost, expected);
+    }
+  }
+  // The first pin on a slime map: 20 becomes 26.
+  EXPECT_EQ(run.world.roads[1]->CalcPriceCost(ButtonType::ADDPIN), 20);
+}
+
+TEST_F(HudTest, NextMapLabelCostAndLock) {
+  UIUnlockButton& next = *hud._btnNextmap;
+  engine::Image& face = *next._btn->image;
+  const std::string sceneSprite = face.sprite;
+  SetMoney(7999999);
+  run.Frames(1);
+  EXPECT_EQ(Label(&next), "$8M");
+  EXPECT_EQ(next._cost, 8000000);
+  EXPECT_FALSE(Interactable(&next));
+  EXPECT_EQ(face.sprite, sceneSprite);  // a locked, unaffordable map keeps its look
+
+  SetMoney(8000000);
+  run.Frames(1);
+  EXPECT_TRUE(Interactable(&next));
+  EXPECT_TRUE(next.imgLock->activeSelf());
+  EXPECT_EQ(face.sprite, next.enoughMoneySprite);
+
+  // The click pays and unlocks; the next press is free and switches.
+  next._btn->Click();
+  EXPECT_EQ(Money(), 0);
+  EXPECT_EQ(game.PlayerSaveData.numMapUnlock, 2);
+  run.Frames(1);
+  EXPECT_EQ(Label(&next), "");
+  EXPECT_EQ(next._cost, 0);
+  EXPECT_TRUE(Interactable(&next));
+  EXPECT_FALSE(next.imgLock->activeSelf());
+  EXPECT_EQ(face.sprite, next.unlockedSprite);
+  next._btn->Click();
+  EXPECT_EQ(game.currentMapId, 1);
+
+  run.Frames(1);
+  EXPECT_EQ(Label(&next), "$200M");
+  EXPECT_EQ(next._cost, 200000000);
+  EXPECT_TRUE(Shown(hud._btnPrevMap));
+
+  // On the last map the label is emptied and the cost kept.
+  game.ChangeMap(+1);
+  game.ChangeMap(+1);
+  run.Frames(1);
+  EXPECT_EQ(game.currentMapId, 2);
+  EXPECT_EQ(next.GetNextMapCost(), 200000000);
+  EXPECT_EQ(Label(&next), "");
+  EXPECT_FALSE(Shown(&next));
+  EXPECT_TRUE(Shown(hud._btnPrevMap));
+  hud.DisableChangeMapBtn(true);
+  EXPECT_FALSE(Shown(&next));  // no map to go to: never shown
+}
+
+TEST_F(HudTest, PriceButtonsPayTheirLabelAndAct) {
+  const int price = hud._btnAddBall->_cost;
+  hud._btnAddBall->_btn->Click();
+  EXPECT_EQ(Money(), 120 - price);
+  EXPECT_EQ(road0.addBallCount, 1);
+  EXPECT_EQ(road0.QueueBalls.size(), 1u);
+
+  SetMoney(0);
+  run.Frames(1);
+  hud._btnAddPin->_btn->Click();  // not interactable: nothing happens
+  EXPECT_EQ(Money(), 0);
+  EXPECT_EQ(road0.addPinCount, 0);
+}
+
+TEST_F(HudTest, IncomePanelAppliesSpeedFactorsToEveryMap) {
+  UIPanelIncome& panel = *hud.panelIncome;
+  engine::GameObject& extra = run.scene->CreateObject("ExtraIncome");
+  auto& extraLabel = extra.AddComponent<engine::Text>();
+  panel._txtIncome.push_back(&extraLabel);
+  panel._txtIncome.insert(panel._txtIncome.begin() + 1, nullptr);  // a missing label is skipped
+
+  const float income0 = road0.CalcMapIncome();
+  ASSERT_GT(income0, 0.0f);
+  struct Case {
+    float offer, tap, factor;
+  };
+  for (const Case c : {Case{1, 1, 1}, Case{2, 1, 2}, Case{1, 3, 3}, Case{2, 3, 6}}) {
+    game.speedOfferMultil = c.offer;
+    game.speedTapMultil = c.tap;
+    hud.CheckMapActiveIncome();
+    const std::string expected =
+        "$" + VelkCore::VelkGameCore::ConvertLongNumToMoneyText(IntMath::ToInt(income0 * c.factor), 2) + "/sec";
+    EXPECT_EQ(panel._txtIncome[0]->GetText(), expected) << c.factor;
+    EXPECT_EQ(extraLabel.GetText(), "$0/sec");
+  }
+  EXPECT_EQ(panel._imgIncome[0]->sprite, panel.activeSprite);
+  EXPECT_EQ(panel._imgIncome[1]->sprite, panel.unActiveSprite);
+}
+
+TEST_F(HudTest, TutorialHandTakesAddBallThenAddPin) {
+  SetMoney(100000);
+  run.Frames(1);
+  ASSERT_TRUE(hud.handGuide->gameObject().activeSelf());
+  EXPECT_EQ(hud.handGuide->transform().GetParent(), &hud._btnAddBall->transform());
+  EXPECT_EQ(hud.handGuide->GetAnchoredPosition(), glm::vec2(0.0f));
+
+  hud._btnAddBall->_btn->Click();
+  EXPECT_FALSE(hud.handGuide->gameObject().activeSelf());
+  EXPECT_TRUE(game.PlayerSaveData.addBallGuide);
+  run.Frames(1);
+  EXPECT_TRUE(hud.handGuide->gameObject().activeSelf());
+  EXPECT_EQ(hud.handGuide->transform().GetParent(), &hud._btnAddPin->transform());
+
+  hud._btnAddPin->_btn->Click();
+  run.Frames(1);
+  // The merge guide waits for a possible merge.
+  EXPECT_FALSE(hud.handGuide->gameObject().activeSelf());
+}
+
+TEST_F(HudTest, CatalogueCellsShowLevelIncomeAndLock) {
+  UIBallTypeOnMap& level3 = Cell(2);
+  EXPECT_EQ(level3._ballModelUI->Income, 25);
+  road0.BallLevel = 2;
+  level3.LoadModelUI();
+  EXPECT_EQ(level3._ballLevel->GetText(), "Level 3");
+  EXPECT_EQ(level3._income->GetText(), "25");
+  EXPECT_TRUE(level3._isUnlock);
+  EXPECT_FALSE(level3._lockModel->activeSelf());
+  EXPECT_TRUE(level3._spriteModel->enabled);
+  EXPECT_EQ(level3._spriteAnim->CurrentState(), "Ball0_3");
+
+  UIBallTypeOnMap& level4 = Cell(3);
+  level4.LoadModelUI();
+  EXPECT_FALSE(level4._isUnlock);
+  EXPECT_TRUE(level4._lockModel->activeSelf());
+  EXPECT_FALSE(level4._spriteModel->enabled);
+  EXPECT_FALSE(level4._numOfBallType->transform().GetParent()->gameObject().activeSelf());
+
+  UIBallTypeOnMap& level1 = Cell(0);
+  EXPECT_EQ(level1._numOfBallType->GetText(), "1");  // the start ball
+  EXPECT_EQ(level1.balls.size(), 1u);
+}
+
+TEST_F(HudTest, UnlockingANewLevelOpensThePopupAndHidesTheButtons) {
+  UIBallLayout& layout = *hud.ballLayout;
+  // Already unlocked: the level passed in comes back, no popup.
+  EXPECT_EQ(layout.UnlockUIModel(BallModelType::LEVEL1, 0), 0);
+  EXPECT_FALSE(hud.popupBall->gameObject().activeSelf());
+
+  road0.BallLevel = 1;  // level 2 reached earlier, level 3 is the new one
+  EXPECT_EQ(layout.UnlockUIModel(BallModelType::LEVEL3, 1), 2);
+  EXPECT_TRUE(Cell(2)._isUnlock);
+  ASSERT_TRUE(hud.popupBall->gameObject().activeSelf());
+  EXPECT_EQ(hud.popupBall->_txtBallIncome->GetText(), "+$25");
+  EXPECT_EQ(hud.popupBall->_ballAnim->CurrentState(), "Ball0_3");
+  EXPECT_FALSE(hud.buttonGroup->activeSelf());
+
+  run.world.popupClose->Click();
+  EXPECT_FALSE(hud.popupBall->gameObject().activeSelf());
+  EXPECT_TRUE(hud.buttonGroup->activeSelf());
+}
+
+TEST_F(HudTest, CatalogueFollowsTheMapOrItsOwnFieldWithoutARoad) {
+  GoToMap(1);
+  EXPECT_EQ(Cell(2)._ballModelUI->Map, 1);
+  EXPECT_EQ(Cell(2)._ballModelUI->Income, 125);
+  EXPECT_EQ(Cell(2)._spriteModel->sprite, hud.ballLayout->_lstSprtieBallType[1 * 8 + 2]);
+
+  std::vector<BallControl*> before = Cell(0).balls;
+  RoadManager* current = game.roadManager;
+  game.roadManager = nullptr;
+  hud.ballLayout->map = 2;
+  hud.ballLayout->SetLstBallUI();
+  Cell(0).FindBallTypeOnMap();
+  EXPECT_EQ(Cell(2)._ballModelUI->Map, 2);
+  EXPECT_EQ(Cell(0).balls, before);
+  game.roadManager = current;
+}
+
+TEST_F(HudTest, MoneyIconPunchesOncePerRun) {
+  engine::TweenSystem& tweens = *run.world.tweens;
+  engine::Transform& icon = hud._moneyIcon->transform();
+  hud.ShakeMoneyIcon();
+  EXPECT_TRUE(hud.onScale);
+  const std::size_t running = tweens.ActiveCount();
+  tweens.Advance(0.05f, 0.05f);
+  EXPECT_NE(icon.GetLocalScale(), glm::vec3(1.0f));
+  hud.ShakeMoneyIcon();  // ignored while the first punch runs
+  EXPECT_EQ(tweens.ActiveCount(), running);
+  tweens.Advance(0.3f, 0.3f);
+  EXPECT_FALSE(hud.onScale);
+  EXPECT_EQ(icon.GetLocalScale(), glm::vec3(1.0f));
+}
+
+TEST_F(HudTest, AdsNotReadyMessageRisesFadesAndResets) {
+  engine::Text& message = *hud.txtAdsNotReady;
+  const float startY = message.transform().GetPosition().y;
+  hud.TestInterestialAD();
+  EXPECT_TRUE(message.gameObject().activeSelf());
+  run.Frames(60);
+  EXPECT_GT(message.transform().GetPosition().y, startY + 100.0f);
+  EXPECT_LT(message.GetAlpha(), 1.0f);
+  run.Frames(70);
+  EXPECT_FALSE(message.gameObject().activeSelf());
+  EXPECT_EQ(message.GetAlpha(), 1.0f);
+  EXPECT_EQ(message.gameObject().GetComponent<engine::RectTransform>()->GetAnchoredPosition(), glm::vec2(0.0f));
+}
+
+TEST_F(HudTest, AdapterStateAndScreens) {
+  EXPECT_EQ(hud._state, UIState::IDLE);
+  hud.OnWin();
+  EXPECT_EQ(hud._state, UIState::WIN);
+  hud.OnLose();
+  EXPECT_EQ(hud._state, UIState::LOSE);
+  hud.OpenUI(nullptr);  // a missing screen is ignored
+  hud.CheatAddMoney();
+  EXPECT_EQ(Money(), 1000000000);
+  hud.MoneyChangeShow("+$5");
+  EXPECT_EQ(hud.txtMoneyChange->GetText(), "+$5");
+}
+
+}  // namespace

@@ -1,0 +1,29 @@
+#include "ui/UIBallLayout.h"
+
+#include "core/GameManager.h"
+#include "engine/scene/GameObject.h"
+#include "road/RoadManager.h"
+#include "ui/UIBallTypeOnMap.h"
+#include "ui/UIManager.h"
+#include "ui/UIPopupBall.h"
+
+void UIBallLayout::SetLstBallUI() {
+  GameManager* game = GameManager::Instance();
+  const RoadManager* road = game != nullptr ? game->RoadManager() : nullptr;
+  const int shownMap = road != nullptr ? road->roadModel.Map : map;
+  for (std::size_t i = 0; i < _lstBallUI.size(); ++i)
+    if (_lstBallUI[i] != nullptr) _lstBallUI[i]->SetModelUI(static_cast<int>(i), shownMap, _lstSprtieBallType);
+}
+
+int UIBallLayout::UnlockUIModel(BallModelType btype, int level) {
+  for (UIBallTypeOnMap* cell : _lstBallUI) {
+    if (cell == nullptr || cell->_ballModelUI->BType != btype) continue;
+    if (cell->_isUnlock) return level;
+    cell->_isUnlock = true;
+    if (UIManager* hud = UIManager::Instance(); hud != nullptr && hud->popupBall != nullptr)
+      hud->popupBall->gameObject().SetActive(true);
+    return static_cast<int>(cell->_ballModelUI->BType);
+  }
+  // No cell for the level: nothing to unlock, the road keeps its level.
+  return level;
+}

@@ -1,0 +1,65 @@
+#include "ui/UIUnlockButton.h"
+
+#include "core/GameManager.h"
+#include "core/IntMath.h"
+#include "engine/scene/GameObject.h"
+#include "engine/widgets/Button.h"
+#include "engine/widgets/Image.h"
+#include "engine/widgets/Text.h"
+#include "road/RoadManager.h"
+#include "ui/MoneyText.h"
+#include "ui/UIManager.h"
+
+namespace {
+
+// Slime and fruit maps charge more for everything bought with a priced button. A price
+// the surcharge pushes past the 32-bit range sticks at the top instead of wrapping.
+constexpr double kThemeSurcharge = 1.3;
+constexpr int kMap1UnlockPrice = 8000000;
+constexpr int kMap2UnlockPrice = 200000000;
+
+}  // namespace
+
+int UIUnlockButton::GetPriceCost() {
+  GameManager* game = GameManager::Instance();
+  RoadManager* road = game != nullptr ? game->RoadManager() : nullptr;
+  int price = road != nullptr ? road->CalcPriceCost(_buttonType) : 0;
+  if (road != nullptr && (road->themeSkin == ThemeSkin::SLIME || road->themeSkin == ThemeSkin::FRUIT))
+    price = IntMath::SaturatingToInt(static_cast<double>(price) * kThemeSurcharge);
+  _cost = price;
+  return price;
+}
+
+void UIUnlockButton::SetPriceText(int price) {
+  if (_costToUnlock == nullptr) return;
+  _costToUnlock->SetText(ui_text::Money(text_, "$", price, 2));
+}
+
+int UIUnlockButton::GetNextMapCost() {
+  GameManager* game = GameManager::Instance();
+  if (game == nullptr) return _cost;
+  const bool nextUnlocked = game->CheckMapUnlocked();
+  int price = -1;
+  if (game->currentMapId == 0) price = kMap1UnlockPrice;
+  if (game->currentMapId == 1) price = kMap2UnlockPrice;
+  text_.clear();
+  if (price >= 0) {
+    if (nextUnlocked) {
+      _cost = 0;
+    } else {
+      _cost = price;
+      ui_text::Money(text_, "$", price, 0);
+    }
+  }
+  if (_costToUnlock != nullptr) _costToUnlock->SetText(text_);
+  return _cost;
+}
+
+void UIUnlockButton::SetButtonSprite(bool unlocked) {
+  if (imgLock != nullptr) imgLock->SetActive(!unlocked);
+  if (_btn != nullptr && _btn->image != nullptr) _btn->image->sprite = unlocked ? unlockedSprite : enoughMoneySprite;
+}
+
+void UIUnlockButton::SubtractPlayerMoney() {
+  if (UIManager* hud = UIManager::Instance()) hud->SubtractMoney(_cost);
+}
