@@ -1,0 +1,99 @@
+// A grown road comes back in a new process exactly as it was left: loops, pins at their
+// places, balls in order with their levels, and so the same prices.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "core/GameManager.h"
+#include "engine/path/Path.h"
+#include "engine/path/PathPositioner.h"
+#include "game/GameFixture.h"
+#include "road/BallControl.h"
+#include "road/PinControl.h"
+#include "road/RoadManager.h"
+#include "ui/UIManager.h"
+#include "ui/UIUnlockButton.h"
+
+namespace {
+
+using testing_support::TempDir;
+
+std::vector<BallModelType> Levels(const RoadManager& road) {
+  std::vector<BallModelType> levels;
+  for (const BallControl* ball : road.BallsOnMap()) levels.push_back(ball->GetBallModel().BType);
+  return levels;
+}
+
+struct Prices {
+  int ball, pin, route, merge;
+  bool operator==(const Prices&) const = default;
+};
+
+Prices PricesOf(const UIManager& hud) {
+  return {hud._btnAddBall->_cost, hud._btnAddPin->_cost, hud._btnAddRoute->_cost, hud._btnMergeBall->_cost};
+}
+
+TEST(RoadRoundTrip, TwoLoopsThreePinsFiveBallsComeBackInANewProcess) {
+  TempDir dir;
+  const std::vector<BallModelType> levels = {BallModelType::LEVEL1, BallModelType::LEVEL1, BallModelType::LEVEL2,
+                                             BallModelType::LEVEL3, BallModelType::LEVEL1};
+  Prices before{};
+  std::size_t roadPoints = 0;
+  {
+    GameRun run(dir.Str());
+    RoadManager& road = *run.world.roads[0];
+    road.AddRouter();
+    road.AddRouter();
+    for (int i = 0; i < 3; ++i) road.AddPin();
+    for (std::size_t i = 1; i < levels.size(); ++i) {
+      auto model = std::make_shared<BallModel>();
+      model->Map = 0;
+      model->BType = levels[i];
+      road.AddBallToQueueList(model, nullptr, false);
+      // One at a time, so they join the road in the order they were bought.
+      for (int f = 0; f < 600 && !road.QueueBalls.empty(); ++f) run.Frames(1);
+      ASSERT_TRUE(road.QueueBalls.empty());
+    }
+    ASSERT_EQ(Levels(road), levels);
+    run.Frames(1);
+    before = PricesOf(*run.world.hud);
+    roadPoints = road._refSpline[0]->GetPointCount();
+  }
+
+  GameRun again(dir.Str());
+  RoadManager& road = *again.world.roads[0];
+  EXPECT_EQ(road.expandTimes, 2);
+  EXPECT_EQ(road._refSpline[0]->GetPointCount(), roadPoints);
+  ASSERT_EQ(road.PinsOnMap().size(), 4u);
+  for (std::size_t k = 0; k < 4; ++k)
+    EXPECT_FLOAT_EQ(road.PinsOnMap()[k]->positioner->distance,
+                    road.roadModel.pinStartDis + road.roadModel.pinDistance * static_cast<float>(k));
+  EXPECT_EQ(Levels(road), levels);
+  again.Frames(1);
+  EXPECT_EQ(PricesOf(*again.world.hud), before);
+
+}
+
+TEST(RoadRoundTrip, ARecordRestoredIntoMapTwoGivesItsBallsMapTwo) {
+  TempDir dir;
+  {
+    GameRun run(dir.Str());
+    RoadManager& road = *run.world.roads[0];
+    road.startBall->SetBallModel(0, BallModelType::LEVEL4);
+    road.SaveRoadData();
+  }
+  // The same record for all three maps: a record keeps no map of its own.
+  auto save = nlohmann::ordered_json::parse(testing_support::ReadFile(dir / "playerdata.json"));
+  save["numMapUnlock"] = 3;
+  save["roadsUnlock"] = nlohmann::ordered_json::array({save["roadsUnlock"][0], save["roadsUnlock"][0], save["roadsUnlock"][0]});
+  testing_support::WriteFile(dir / "playerdata.json", save.dump());
+
+  GameRun again(dir.Str());
+  const RoadManager& third = *again.world.roads[2];
+  ASSERT_EQ(third.BallsOnMap().size(), 1u);
+  EXPECT_EQ(third.BallsOnMap()[0]->GetBallModel().Map, 2);
+  EXPECT_EQ(third.BallsOnMap()[0]->GetBallModel().BType, BallModelType::LEVEL4);
+  EXPECT_EQ(third.BallsOnMap()[0]->GetBallModel().Income, 5 * 5 * 5 * 5 * 5);  // 5^(2 + 3)
+}
+
+}  // namespace
