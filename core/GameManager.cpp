@@ -13,6 +13,8 @@
 #include "engine/scene/Mesh.h"
 #include "road/RoadManager.h"
 #include "road/SpecialBallControl.h"
+#include "ui/UIManager.h"
+#include "ui/UIUnlockButton.h"
 
 GameManager* GameManager::instance = nullptr;
 
@@ -44,6 +46,8 @@ void GameManager::Start() {
   LoadPlayerData();
   roadManager = _lstRoadMap.empty() ? nullptr : _lstRoadMap[0];
   for (::RoadManager* road : _lstRoadMap) road->StartGameInit();
+  if (UIManager* hud = UIManager::Instance())
+    UIManager::_OnUpdateIncome.Add(this, [hud] { hud->CheckMapActiveIncome(); });
   TintSky();
   onBallSpeedChange.Add(this, [this] { SetBallOnMapSpeed(); });
   CheckRetentionDate();
@@ -52,6 +56,11 @@ void GameManager::Start() {
 
 void GameManager::Update() {
   if (roadManager != nullptr) roadManager->MoveBallByPath();
+  if (UIManager* hud = UIManager::Instance()) hud->UpdateButtonPrice();
+}
+
+void GameManager::FixedUpdate() {
+  if (roadManager != nullptr) roadManager->ControlTap();
 }
 
 glm::vec3 GameManager::LabelLookTarget() {
@@ -67,6 +76,8 @@ glm::vec3 GameManager::LabelLookTarget() {
 
 void GameManager::LateUpdate() {
   if (roadManager != nullptr) roadManager->RotateViewControl();
+  UIManager::_OnUpdateIncome.Invoke();
+  if (UIManager* hud = UIManager::Instance()) hud->TutorialHand();
 }
 
 void GameManager::RoadAddBall() {
@@ -81,7 +92,14 @@ void GameManager::RoadAddRoute() {
   if (roadManager != nullptr) roadManager->AddRouter();
 }
 
-void GameManager::OnDestroy() { onBallSpeedChange.RemoveAll(this); }
+void GameManager::RoadMergeBall() {
+  if (roadManager != nullptr) roadManager->MergeBall();
+}
+
+void GameManager::OnDestroy() {
+  UIManager::_OnUpdateIncome.RemoveAll(this);
+  onBallSpeedChange.RemoveAll(this);
+}
 
 void GameManager::OnApplicationQuit() { engine::PlayerPrefs::SetInt(kFirstOpenKey, 1); }
 
@@ -105,6 +123,10 @@ void GameManager::ChangeMap(int increment) {
     SavePlayerData();
     return;
   }
+  // Hiding a road stops its merge for good: its three balls would never return to the
+  // pool, and the road would stay "merging", its map buttons hidden, for the rest of the
+  // run. The HUD hides the map buttons during a merge; this holds for any other caller.
+  if (roadManager->onMerge) return;
   currentMapId = roadManager->roadModel.Map;
   roadManager->gameObject().SetActive(false);
   currentMapId = std::clamp(currentMapId + increment, 0, static_cast<int>(_lstRoadMap.size()) - 1);
@@ -117,6 +139,11 @@ void GameManager::ChangeMap(int increment) {
   engine::Time::SetTimeScale(1.0f);
   ResetCameraView();
   TintSky();
+  if (UIManager* hud = UIManager::Instance())
+    if (hud->_btnNextmap != nullptr) hud->_btnNextmap->GetNextMapCost();
+  UIManager::_OnUpdatePriceButton.Invoke();
+  UIManager::_OnUpdateButton.Invoke();
+  UIManager::_OnUpdateOfferButon.Invoke();
 }
 
 void GameManager::SetBallOnMapSpeed() { engine::Time::SetTimeScale(CurrentMultil()); }

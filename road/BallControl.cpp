@@ -18,6 +18,7 @@
 #include "road/RoadManager.h"
 #include "services/AudioManager.h"
 #include "services/VelkGameCore.h"
+#include "ui/UIManager.h"
 
 namespace {
 
@@ -32,6 +33,15 @@ RoadManager* CurrentRoad() {
 constexpr int kCatalogueCount = kBallLevelCount;
 
 int VisualIndex(const BallModel& model) { return static_cast<int>(model.BType) + model.Map * kCatalogueCount; }
+
+// "$" and the money text of amount, written into the ball's reused buffer. Money texts
+// fit a string's own small buffer, so a pin touch puts nothing on the heap.
+const std::string& MoneyText(std::string& out, int amount) {
+  const std::string digits = VelkCore::VelkGameCore::ConvertLongNumToMoneyText(amount, 2);
+  out.assign(1, '$');
+  out.append(digits.data(), digits.size());
+  return out;
+}
 
 }  // namespace
 
@@ -132,8 +142,16 @@ void BallControl::OnEndRouteReach() {
 void BallControl::CollectMoney() {
   // Money is one 32-bit amount; a sum past its range stops at the top instead of wrapping.
   const int money = IntMath::SaturatingAdd(engine::PlayerPrefs::GetInt(kMoneyKey, 0), _model->Income);
+  UIManager* hud = UIManager::Instance();
+  if (hud != nullptr) {
+    hud->SetGoldText(MoneyText(labelText_, money));
+    hud->ShakeMoneyIcon();
+  }
   engine::PlayerPrefs::SetInt(kMoneyKey, money);
+  // The HUD re-decides which priced buttons the new sum affords.
+  if (UIManager::_OnUpdatePriceButton.HasCallbacks()) UIManager::_OnUpdatePriceButton.Invoke();
 }
+
 
 void BallControl::OnTriggerEnter(engine::Collider& other) {
   const std::string& tag = other.gameObject().tag;
@@ -143,10 +161,8 @@ void BallControl::OnTriggerEnter(engine::Collider& other) {
     if (GameManager* game = GameManager::Instance()) ++game->pinContactCount;
     PoolManager* pool = PoolManager::Instance();
     if (pool != nullptr) {
-      const std::string amount = VelkCore::VelkGameCore::ConvertLongNumToMoneyText(_model->Income, 2);
-      labelText_.assign(1, '$');
-      labelText_.append(amount.data(), amount.size());
-      engine::RectTransform* label = pool->ShowMoneyTxtAtPin(other.transform().GetPosition(), labelText_);
+      engine::RectTransform* label =
+          pool->ShowMoneyTxtAtPin(other.transform().GetPosition(), MoneyText(labelText_, _model->Income));
       PinControl* pin = other.gameObject().GetComponent<PinControl>();
       if (label != nullptr && pin != nullptr) StartTask(pin->ShowIncomeLookAtCam(label));
     }

@@ -9,12 +9,16 @@
 #include "engine/scene/Time.h"
 #include "core/GameManager.h"
 #include "engine/path/PathPositioner.h"
+#include "engine/widgets/RectTransform.h"
 #include "road/BallControl.h"
 #include "road/PinControl.h"
 #include "road/PoolManager.h"
+#include "ui/UIManager.h"
 
 void RoadManager::OnEnable() {
   touchID.reset();
+  // Fingers seen before the map was hidden say nothing about touches now.
+  tapFingerCount_ = 0;
   // A queue left waiting while the map was hidden moves on. Each queue task admits one
   // ball and every queued ball had its own when the map was hidden, so each gets one
   // again: a single task would leave the rest of the column stranded.
@@ -57,10 +61,9 @@ void RoadManager::ResetBallAddModel() {
   _ballModelToAdd->BType = BallModelType::LEVEL1;
 }
 
-void RoadManager::ResetBallMergeModel() {
-  _ballModelToMerge = std::make_shared<BallModel>();
-  _ballModelToMerge->Map = roadModel.Map;
-  _ballModelToMerge->BType = BallModelType::LEVEL1;
+void RoadManager::HideHandGuide() {
+  const UIManager* hud = UIManager::Instance();
+  if (hud != nullptr && hud->handGuide != nullptr) hud->handGuide->gameObject().SetActive(false);
 }
 
 void RoadManager::GetAllPoints() {

@@ -21,8 +21,10 @@
 
 namespace engine {
 class GameObject;
+class Input;
 class Path;
 class Transform;
+struct Touch;
 }  // namespace engine
 
 class BallCollCheck;
@@ -175,4 +177,18 @@ class RoadManager : public engine::Component {
   // A limit per loop times the loops of a road with expandTimes loops added.
   static int PerLoop(int perRoute, int expandTimes);
   int SumBallIncome() const;
+  // The tutorial hand goes away once the player has done what it points at.
+  static void HideHandGuide();
+  static bool SpeedOfferOn();
+  // A touch that began since the last physics step. Physics steps do not run in every
+  // frame (at 60 frames a second one frame in six has none), so a touch whose Began
+  // frame fell between two steps is recognised by its finger being new.
+  bool IsNewTapTouch(const engine::Touch& touch) const;
+  void RememberTapFingers(const engine::Input& input);
+  bool AnyTouchBegan() const;
+
+  // Fingers down at the last physics step of this road; none when it has just been shown.
+  static constexpr std::size_t kTapFingers = 10;
+  std::array<int, kTapFingers> tapFingers_{};
+  std::size_t tapFingerCount_ = 0;
 };

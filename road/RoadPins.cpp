@@ -46,6 +46,7 @@ void RoadManager::AddPin() {
   SaveRoadData();
   GameManager* game = GameManager::Instance();
   if (game != nullptr && !game->PlayerSaveData.addPinGuide) {
+    HideHandGuide();
     game->PlayerSaveData.addPinGuide = true;
     game->SavePlayerData();
   }

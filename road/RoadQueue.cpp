@@ -3,8 +3,11 @@
 // queue holds balls, balls finishing a lap go back to its top.
 #include <algorithm>
 
+#include <glm/geometric.hpp>
+
 #include "core/GameManager.h"
 #include "core/IntMath.h"
+#include "engine/path/PathFollower.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Time.h"
 #include "engine/scene/Transform.h"
@@ -13,6 +16,7 @@
 #include "road/PoolManager.h"
 #include "road/RoadManager.h"
 #include "services/AudioManager.h"
+#include "ui/UIManager.h"
 
 namespace {
 
@@ -42,6 +46,8 @@ void RoadManager::MoveBallByPath() {
       QueueBalls[i]->_dropSpeed = Height(QueueBalls[i]) <= below + kQueueSpacing ? 0.0f : DropSpeed;
     }
   }
+  // The map buttons stay hidden while a merge runs.
+  if (UIManager* hud = UIManager::Instance()) hud->DisableChangeMapBtn(!onMerge);
 }
 
 engine::Task RoadManager::CourtnQueueBall() {
@@ -123,7 +129,35 @@ void RoadManager::AddBall() {
   AddBallToQueueList(_ballModelToAdd, nullptr, false);
   GameManager* game = GameManager::Instance();
   if (game != nullptr && !game->PlayerSaveData.addBallGuide) {
+    HideHandGuide();
     game->PlayerSaveData.addBallGuide = true;
     game->SavePlayerData();
+  }
+}
+
+engine::Task RoadManager::CourtnBallsFollow(std::vector<BallControl*> balls, float duration) {
+  float t = duration;
+  while (t > 0.0f) {
+    const float dt = engine::Time::DeltaTime();
+    t -= dt;
+    if (tranfMergeView != nullptr) {
+      const glm::vec3 target = tranfMergeView->GetPosition();
+      for (BallControl* ball : balls) {
+        engine::Transform& at = ball->transform();
+        const glm::vec3 position = at.GetPosition();
+        const float followSpeed = ball->_follower != nullptr ? ball->_follower->followSpeed : ball->speed;
+        const float step = glm::distance(position, target) * dt;
+        const float span = 2.0f * followSpeed * t;
+        // As t runs out the fraction grows toward the whole way; once t is spent
+        // (negative) the ball stays, and a zero span means "arrive now".
+        float f = 0.0f;
+        if (span > 0.0f)
+          f = std::clamp(step / span, 0.0f, 1.0f);
+        else if (span == 0.0f && step > 0.0f)
+          f = 1.0f;
+        at.SetPosition(position + (target - position) * f);
+      }
+    }
+    co_await engine::NextFrame();
   }
 }

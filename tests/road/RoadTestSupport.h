@@ -2,6 +2,7 @@
 // Small helpers over the real game scene for the road's tests.
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,9 @@
 #include "game/GameFixture.h"
 #include "road/BallControl.h"
 #include "road/RoadManager.h"
+#include "ui/UIBallLayout.h"
+#include "ui/UIBallTypeOnMap.h"
+#include "ui/UIManager.h"
 
 namespace road_test {
 
@@ -35,6 +39,30 @@ inline bool RunUntil(GameRun& run, const std::function<bool()>& done, int maxFra
 inline void ParkBall(BallControl& ball, float d) {
   ball._follower->follow = false;
   ball._follower->SetDistance(d);
+}
+
+// Queues new balls the way the game does until count balls roll on the road, and runs
+// frames until every one of them has dropped onto it; true if they all got there.
+inline bool FillRoad(GameRun& run, RoadManager& road, std::size_t count) {
+  while (road.BallsOnMap().size() + road.QueueBalls.size() < count) {
+    if (!RunUntil(run, [&] { return road.CheckBallSpaceToAdd(); }, 10 * 60)) return false;
+    road.AddBallToQueueList(road._ballModelToAdd, nullptr, false);
+  }
+  return RunUntil(run, [&] { return road.QueueBalls.empty() && road.BallsOnMap().size() == count; }, 2 * 60 * 60);
+}
+
+// Gives the road's balls these levels (BallModelType values), in road order.
+inline void SetLevels(RoadManager& road, const std::vector<int>& levels) {
+  std::size_t i = 0;
+  for (const int level : levels)
+    road.BallsOnMap()[i++]->SetBallModel(road.roadModel.Map, static_cast<BallModelType>(level));
+}
+
+// Levels 0 .. level are unlocked on the road and its catalogue cells are reloaded from it,
+// as when the catalogue is shown.
+inline void UnlockUpTo(GameRun& run, RoadManager& road, int level) {
+  road.BallLevel = level;
+  for (UIBallTypeOnMap* cell : run.world.hud->ballLayout->ListBallType()) cell->LoadModelUI();
 }
 
 }  // namespace road_test

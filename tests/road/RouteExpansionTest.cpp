@@ -50,6 +50,8 @@ class RouteExpansionTest : public testing::Test {
     tube.SetPoints(tubePoints);
     road.roadPointHeightDrop = 0.5f;
     road.tubeHeightDrop = -2.0f;
+    // The move path only ever grows, so it starts again from nothing for the new shapes.
+    road.MovePath()->SetPoints({});
     road.GetAllPoints();
   }
 };

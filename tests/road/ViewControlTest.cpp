@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/input/Input.h"
+#include "engine/scene/Time.h"
 #include "road/RoadTestSupport.h"
 
 namespace {
@@ -41,6 +42,42 @@ TEST(ViewControl, ADragTurnsThePivotTowardTheAskedAngleAndTheNextDragGoesOn) {
   const glm::vec3 euler = road.transfViewPoint->GetEulerAngles();
   EXPECT_NEAR(euler.x, 0.0f, 1e-3f);
   EXPECT_NEAR(euler.z, 0.0f, 1e-3f);
+}
+
+struct StepCase {
+  int screenWidth;
+  float startYaw;
+  float fromX;
+  float toX;
+  float rotateSpeed;  // per second; frames are 1/60 s
+  float yawAfterOneStep;
+};
+
+TEST(ViewControl, OneFrameEasesTheShorterWayTowardTheAskedAngle) {
+  const StepCase cases[] = {
+      // 540 px of 1080 ask for 90 more degrees: 30 -> 120, a tenth of the way is 39.
+      {1080, 30.0f, 100.0f, 640.0f, 6.0f, 39.0f},
+      // From 350 the drag asks for 10: forwards by 20 (a quarter: 355), not back by 340.
+      {180, 350.0f, 400.0f, 60.0f, 15.0f, 355.0f},
+  };
+  for (const StepCase& c : cases) {
+    SCOPED_TRACE(c.startYaw);
+    TempDir dir;
+    GameRun run(dir.Str());
+    RoadManager& road = Road(run);
+    // The press would start a tap speed-up, and with it a faster frame time.
+    run.world.gameManager->speedTap = 1.0f;
+    run.scene->screenWidth = c.screenWidth;
+    road.rotateSpeed = c.rotateSpeed;
+    road.transfViewPoint->SetEulerAngles(glm::vec3(0.0f, c.startYaw, 0.0f));
+    engine::Input& input = *run.world.input;
+    input.PressFinger(0, glm::vec2(c.fromX, 300.0f));
+    run.Frames(1);
+    input.MoveFinger(0, glm::vec2(c.toX, 300.0f));
+    run.Frames(1);
+    ASSERT_EQ(engine::Time::GetTimeScale(), 1.0f);
+    EXPECT_NEAR(road.transfViewPoint->GetEulerAngles().y, c.yawAfterOneStep, 1e-3f);
+  }
 }
 
 TEST(ViewControl, HeldDownOrAnotherFingerLeavesTheViewAlone) {

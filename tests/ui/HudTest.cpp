@@ -58,11 +58,11 @@ TEST_F(HudTest, FirstFrameShowsMoneyPricesAndFlags) {
   EXPECT_EQ(hud._txtGold->GetText(), "$120");
   const int ballPrice = road0.CalcPriceCost(ButtonType::ADDBALL);
   EXPECT_EQ(hud._btnAddBall->_cost, ballPrice);
-  EXPECT_EQ(Label(hud._btnAddBall), "$" + std::to_string(ballPrice));
+  EXPECT_EQ(Label(hud._btnAddBall), std::string("$").append(std::to_string(ballPrice)));
   EXPECT_TRUE(Interactable(hud._btnAddBall));
   // One ball on the road: nothing to merge, but the price is still shown.
   EXPECT_FALSE(Interactable(hud._btnMergeBall));
-  EXPECT_EQ(Label(hud._btnMergeBall), "$" + std::to_string(road0.CalcPriceCost(ButtonType::MERGEBALL)));
+  EXPECT_EQ(Label(hud._btnMergeBall), std::string("$").append(std::to_string(road0.CalcPriceCost(ButtonType::MERGEBALL))));
   EXPECT_EQ(Label(hud._btnNextmap), "$8M");
   EXPECT_FALSE(Interactable(hud._btnNextmap));
   EXPECT_FALSE(Shown(hud._btnPrevMap));
@@ -207,8 +207,9 @@ TEST_F(HudTest, IncomePanelAppliesSpeedFactorsToEveryMap) {
     game.speedOfferMultil = c.offer;
     game.speedTapMultil = c.tap;
     hud.CheckMapActiveIncome();
-    const std::string expected =
-        "$" + VelkCore::VelkGameCore::ConvertLongNumToMoneyText(IntMath::ToInt(income0 * c.factor), 2) + "/sec";
+    std::string expected = "$";
+    expected.append(VelkCore::VelkGameCore::ConvertLongNumToMoneyText(IntMath::ToInt(income0 * c.factor), 2));
+    expected.append("/sec");
     EXPECT_EQ(panel._txtIncome[0]->GetText(), expected) << c.factor;
     EXPECT_EQ(extraLabel.GetText(), "$0/sec");
   }
