@@ -124,6 +124,22 @@ UIBallTypeOnMap& MakeCatalogueCell(engine::Scene& scene, int level, engine::Tran
   return cell;
 }
 
+// The catalogue shows the current map: after a switch its cells load again, as if the
+// catalogue had been shown anew, so their locks are the new map's (the cells read their
+// lock state only when they load).
+class CatalogueReload : public engine::Component {
+ public:
+  UIBallLayout* layout = nullptr;
+
+  void Start() override {
+    UIManager::_OnUpdateButton.Add(this, [this] {
+      for (UIBallTypeOnMap* cell : layout->ListBallType())
+        if (cell != nullptr) cell->LoadModelUI();
+    });
+  }
+  void OnDestroy() override { UIManager::_OnUpdateButton.RemoveAll(this); }
+};
+
 UIPopupBall& MakePopup(engine::Scene& scene, engine::Transform& canvas, int maps, engine::Button*& close) {
   engine::Image& panel = MakeImage(scene, "PopupBall", canvas, kCentre, {0.0f, 40.0f}, {400.0f, 380.0f}, "panel", kPanel);
   engine::Transform& t = panel.transform();
@@ -235,6 +251,7 @@ void BuildHud(engine::Scene& scene, const SceneConfig& config, GameWorld& world)
   for (int l = 0; l < kBallLevelCount; ++l) layout._lstBallUI.push_back(&MakeCatalogueCell(scene, l, catalogue.transform(), maps));
   grid.Layout();
   hud.ballLayout = &layout;
+  catalogue.gameObject().AddComponent<CatalogueReload>().layout = &layout;
 
   // The tutorial hand: a pointer that bobs over the button it is attached to.
   engine::RectTransform& hand = MakeRect(scene, "HandGuide", root, kCentre, {0.0f, 0.0f}, {60.0f, 60.0f});

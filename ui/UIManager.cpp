@@ -143,7 +143,9 @@ void UIManager::UpdateButtonPrice() {
     const int price = _btnMergeBall->GetPriceCost();
     _btnMergeBall->SetPriceText(price);
     const bool canMerge = road != nullptr && road->CheckMergePossible();
-    CheckButtonInteractable(_btnMergeBall->_buttonType, canMerge && money >= _btnMergeBall->_cost);
+    // While a merge runs the road ignores another one, so a press would pay for nothing.
+    const bool merging = road != nullptr && road->onMerge;
+    CheckButtonInteractable(_btnMergeBall->_buttonType, canMerge && !merging && money >= _btnMergeBall->_cost);
   }
 
   if (_btnNextmap != nullptr) {

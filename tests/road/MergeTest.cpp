@@ -283,6 +283,11 @@ TEST(Merge, ASecondPressAndAMapChangeWaitForTheRunningMerge) {
   ASSERT_TRUE(road.onMerge);
   ASSERT_EQ(road._mergeBalls.size(), 3u);
   game.RoadMergeBall();  // three candidates remain, but a merge runs
+  // The button says so: it cannot be pressed (and paid) while the merge runs.
+  engine::PlayerPrefs::SetInt("Money", 1000000);
+  run.Frames(1);
+  EXPECT_TRUE(road.canMerge);
+  EXPECT_FALSE(run.world.hud->_btnMergeBall->_btn->interactable);
   game.ChangeMap(1);
   EXPECT_EQ(game.currentMapId, 0);
   EXPECT_EQ(game.RoadManager(), &road);
@@ -291,6 +296,8 @@ TEST(Merge, ASecondPressAndAMapChangeWaitForTheRunningMerge) {
 
   ASSERT_TRUE(RunUntil(run, [&] { return !road.onMerge; }, 4 * 60));
   EXPECT_EQ(road.mergeBallCount, 1);
+  run.Frames(1);
+  EXPECT_TRUE(run.world.hud->_btnMergeBall->_btn->interactable);
   ASSERT_EQ(road.QueueBalls.size(), 1u);
   for (std::size_t i = 0; i < 6; ++i)
     EXPECT_EQ(balls[i]->inPool, i < 3 && balls[i] != road.QueueBalls[0]) << i;

@@ -297,6 +297,20 @@ TEST_F(HudTest, CatalogueFollowsTheMapOrItsOwnFieldWithoutARoad) {
   game.roadManager = current;
 }
 
+TEST_F(HudTest, AfterAMapSwitchTheCatalogueShowsThatMapsLocks) {
+  road0.BallLevel = 3;
+  for (UIBallTypeOnMap* cell : hud.ballLayout->ListBallType()) cell->LoadModelUI();
+  ASSERT_TRUE(Cell(3)._isUnlock);
+  GoToMap(1);
+  EXPECT_TRUE(Cell(0)._isUnlock);
+  EXPECT_FALSE(Cell(1)._isUnlock);
+  EXPECT_FALSE(Cell(3)._isUnlock);
+  EXPECT_TRUE(Cell(3)._lockModel->activeSelf());
+  game.ChangeMap(-1);
+  run.Frames(1);
+  EXPECT_TRUE(Cell(3)._isUnlock);
+}
+
 TEST_F(HudTest, MoneyIconPunchesOncePerRun) {
   engine::TweenSystem& tweens = *run.world.tweens;
   engine::Transform& icon = hud._moneyIcon->transform();
