@@ -3,13 +3,23 @@
 #include <charconv>
 #include <cmath>
 
+#include "app/Autoplay.h"
+
 namespace {
 
-bool ParseSeconds(const std::string& text, double& out) {
+bool ParseNonNegative(const std::string& text, double& out) {
   const char* first = text.data();
   const char* last = first + text.size();
   const auto [end, ec] = std::from_chars(first, last, out);
   return ec == std::errc() && end == last && std::isfinite(out) && out >= 0.0;
+}
+
+// Decimal digits only: no sign, no blanks, nothing past 2^64 - 1.
+bool ParseSeed(const std::string& text, std::uint64_t& out) {
+  const char* first = text.data();
+  const char* last = first + text.size();
+  const auto [end, ec] = std::from_chars(first, last, out);
+  return ec == std::errc() && end == last;
 }
 
 }  // namespace
@@ -32,6 +42,14 @@ std::string UsageText() {
          "                    replay the touches in FILE during a headless run, one per line:\n"
          "                    <seconds> <down|move|up> <finger> <x> <y>, pixels from the\n"
          "                    lower left of a 540 x 960 screen\n"
+         "  --autoplay greedy play a headless run: every half second press the cheapest button\n"
+         "                    that can be afforded, or the next-map button when it can be\n"
+         "  --tap-rate R      tap the play area R times a second (0 to 30, default 0) at random\n"
+         "                    places away from the buttons\n"
+         "  --seed N          seed of the taps' places and of every random shake (an unsigned\n"
+         "                    64-bit number, default 1); the same command line plays the same game\n"
+         "  --dump-hud        add to the summary line what the HUD shows: the money, each priced\n"
+         "                    button's label and state, and every catalogue cell\n"
          "  --help            show this text\n";
 }
 
@@ -53,7 +71,7 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
     } else if (arg == "--seconds") {
       const std::string* v = value("a number of seconds");
       if (v == nullptr) return std::nullopt;
-      if (!ParseSeconds(*v, line.seconds)) {
+      if (!ParseNonNegative(*v, line.seconds)) {
         *error = "--seconds needs a number of seconds of 0 or more, not \"" + *v + "\"";
         return std::nullopt;
       }
@@ -69,6 +87,30 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
       const std::string* v = value("a file");
       if (v == nullptr) return std::nullopt;
       line.touchScriptPath = *v;
+    } else if (arg == "--autoplay") {
+      const std::string* v = value("a way of playing (greedy)");
+      if (v == nullptr) return std::nullopt;
+      if (*v != "greedy") {
+        *error = "--autoplay knows one way of playing, greedy, not \"" + *v + "\"";
+        return std::nullopt;
+      }
+      line.autoplay = true;
+    } else if (arg == "--tap-rate") {
+      const std::string* v = value("a number of taps per second");
+      if (v == nullptr) return std::nullopt;
+      if (!ParseNonNegative(*v, line.tapRate) || line.tapRate > kMaxTapRate) {
+        *error = "--tap-rate needs a number of taps per second from 0 to 30, not \"" + *v + "\"";
+        return std::nullopt;
+      }
+    } else if (arg == "--seed") {
+      const std::string* v = value("a number");
+      if (v == nullptr) return std::nullopt;
+      if (!ParseSeed(*v, line.seed)) {
+        *error = "--seed needs a whole number from 0 to 18446744073709551615, not \"" + *v + "\"";
+        return std::nullopt;
+      }
+    } else if (arg == "--dump-hud") {
+      line.dumpHud = true;
     } else if (arg == "--scene") {
       const std::string* v = value("a file");
       if (v == nullptr) return std::nullopt;

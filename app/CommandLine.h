@@ -1,5 +1,6 @@
 #pragma once
 // The options of the pinspiral program.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,6 +12,10 @@ struct CommandLine {
   std::string dataDir;    // empty: the platform's per-user folder
   std::string scenePath;  // empty: the scene built into the game
   std::string touchScriptPath;  // empty: no scripted touches
+  bool autoplay = false;         // --autoplay greedy
+  double tapRate = 0.0;          // taps of the play area per second; 0: none
+  std::uint64_t seed = 1;        // for the taps' places and the tweens' shakes
+  bool dumpHud = false;          // add what the HUD shows to the summary line
 };
 
 // Parses argv[1..]; on a fault returns nothing and explains it in *error.

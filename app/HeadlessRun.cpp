@@ -2,11 +2,13 @@
 
 #include <cmath>
 
+#include "app/Autoplay.h"
 #include "app/Summary.h"
 #include "engine/input/Input.h"
 #include "engine/scene/Scene.h"
 #include "engine/store/DataDirectory.h"
 #include "engine/store/Storage.h"
+#include "engine/tween/TweenSystem.h"
 #include "game/GameSetup.h"
 
 HeadlessResult RunHeadless(const SceneConfig& scene, const HeadlessOptions& options) {
@@ -16,6 +18,11 @@ HeadlessResult RunHeadless(const SceneConfig& scene, const HeadlessOptions& opti
     engine::Scene world(&storage);
     const engine::Scene::Bind bound(world);
     const GameWorld game = BuildGame(world, scene);
+    // Every random choice of the run follows the seed, so a command line replays exactly.
+    if (game.tweens != nullptr) game.tweens->Seed(options.seed);
+    std::optional<Autoplay> player;
+    if (options.autoplay || options.tapRate > 0.0)
+      player.emplace(world, game, AutoplayOptions{options.autoplay, options.tapRate, options.seed});
     const std::int64_t frames = std::llround(options.seconds * kHeadlessFramesPerSecond);
     constexpr double kFrameTime = 1.0 / kHeadlessFramesPerSecond;
     std::optional<engine::TouchScript> touches = options.touches;
@@ -23,10 +30,11 @@ HeadlessResult RunHeadless(const SceneConfig& scene, const HeadlessOptions& opti
       // Touches due by the end of this frame arrive at its input slot.
       if (touches && game.input != nullptr)
         touches->FeedUntil(static_cast<double>(f + 1) * kFrameTime, *game.input);
+      if (player) player->BeforeFrame(f);
       world.Tick(kFrameTime);
     }
     result.frames = frames;
-    result.summary = MakeSummary(game, options.seconds, frames);
+    result.summary = MakeSummary(game, options.seconds, frames, options.dumpHud);
     world.Quit();
   }
   return result;

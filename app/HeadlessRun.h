@@ -11,6 +11,10 @@ struct HeadlessOptions {
   double seconds = 0.0;
   std::string dataDir;
   std::optional<engine::TouchScript> touches;  // replayed at their real times
+  bool autoplay = false;                       // greedy button presses every half second
+  double tapRate = 0.0;                        // random taps of the play area per second
+  std::uint64_t seed = 1;                      // taps' places and the tweens' shakes
+  bool dumpHud = false;                        // the summary shows the HUD too
 };
 
 struct HeadlessResult {

@@ -5,11 +5,64 @@
 #include <nlohmann/json.hpp>
 
 #include "core/GameManager.h"
+#include "engine/scene/GameObject.h"
 #include "engine/store/Storage.h"
+#include "engine/widgets/Button.h"
+#include "engine/widgets/Text.h"
 #include "game/GameSetup.h"
 #include "road/RoadManager.h"
+#include "ui/UIBallLayout.h"
+#include "ui/UIBallTypeOnMap.h"
+#include "ui/UIManager.h"
+#include "ui/UIUnlockButton.h"
 
-std::string MakeSummary(const GameWorld& world, double seconds, std::int64_t frames) {
+namespace {
+
+std::string TextOf(const engine::Text* label) { return label != nullptr ? label->GetText() : std::string(); }
+
+nlohmann::ordered_json PricedButton(const UIUnlockButton* button) {
+  nlohmann::ordered_json b;
+  b["label"] = button != nullptr ? TextOf(button->_costToUnlock) : std::string();
+  b["interactable"] = button != nullptr && button->_btn != nullptr && button->_btn->interactable;
+  return b;
+}
+
+// Shown on screen: the button and every object above it are active.
+bool Visible(const UIUnlockButton* button) {
+  if (button == nullptr) return false;
+  return button->_btn != nullptr ? button->_btn->IsActive() : button->IsActive();
+}
+
+// The HUD as a player reads it: label texts as written, flags as set.
+nlohmann::ordered_json HudOf(const UIManager* hud) {
+  if (hud == nullptr) return nullptr;
+  nlohmann::ordered_json h;
+  h["money"] = TextOf(hud->_txtGold);
+  h["add_ball"] = PricedButton(hud->_btnAddBall);
+  h["add_pin"] = PricedButton(hud->_btnAddPin);
+  h["merge"] = PricedButton(hud->_btnMergeBall);
+  h["add_route"] = PricedButton(hud->_btnAddRoute);
+  h["next_map"] = PricedButton(hud->_btnNextmap);
+  h["previous_map_visible"] = Visible(hud->_btnPrevMap);
+  nlohmann::ordered_json cells = nlohmann::ordered_json::array();
+  if (hud->ballLayout != nullptr) {
+    for (const UIBallTypeOnMap* cell : hud->ballLayout->ListBallType()) {
+      if (cell == nullptr) continue;
+      nlohmann::ordered_json c;
+      c["level"] = TextOf(cell->_ballLevel);
+      c["locked"] = cell->_lockModel != nullptr ? cell->_lockModel->activeSelf() : !cell->_isUnlock;
+      c["count"] = TextOf(cell->_numOfBallType);
+      c["income"] = TextOf(cell->_income);
+      cells.push_back(std::move(c));
+    }
+  }
+  h["catalogue"] = std::move(cells);
+  return h;
+}
+
+}  // namespace
+
+std::string MakeSummary(const GameWorld& world, double seconds, std::int64_t frames, bool withHud) {
   nlohmann::ordered_json line;
   // Whole seconds print as an integer, the way they were given.
   if (seconds == std::floor(seconds) && seconds < 9.0e15)
@@ -37,5 +90,6 @@ std::string MakeSummary(const GameWorld& world, double seconds, std::int64_t fra
     roads.push_back(std::move(r));
   }
   line["roads"] = std::move(roads);
+  if (withHud) line["hud"] = HudOf(world.hud);
   return line.dump();
 }

@@ -40,7 +40,13 @@ int main(int argc, char** argv) {
     std::fputs("pinspiral: the window is not built yet; run with --headless\n", stderr);
     return kExitUsage;
   }
-  HeadlessOptions options{line->seconds, line->dataDir, std::nullopt};
+  HeadlessOptions options;
+  options.seconds = line->seconds;
+  options.dataDir = line->dataDir;
+  options.autoplay = line->autoplay;
+  options.tapRate = line->tapRate;
+  options.seed = line->seed;
+  options.dumpHud = line->dumpHud;
   if (!line->touchScriptPath.empty()) {
     std::ifstream in(line->touchScriptPath, std::ios::binary);
     std::ostringstream text;

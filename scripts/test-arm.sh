@@ -21,8 +21,9 @@ cmake --build --preset arm64 -j "$jobs"
 # The full-road digest test runs once, below, where its result is compared.
 ctest --preset arm64 -j "$jobs" -E '^FullRoadDigest\.'
 
-# Same run, fresh data directories: the line and the files must match to the byte.
-args=(--headless --seconds "${PINSPIRAL_CROSS_SECONDS:-3600}")
+# Same autoplayed hour, fresh data directories: the line (with what the HUD shows) and
+# the files must match to the byte.
+args=(--headless --seconds "${PINSPIRAL_CROSS_SECONDS:-3600}" --autoplay greedy --tap-rate 1 --seed 7 --dump-hud)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 build/pinspiral "${args[@]}" --data-dir "$work/x86-64" > "$work/x86-64.txt"

@@ -86,7 +86,8 @@ TEST(HeadlessRun, TheSameRunGivesTheSameLineAndTheSameSaveBytes) {
 TEST(CommandLine, HelpListsEveryOption) {
   const auto result = RunCommand(Binary() + " --help");
   EXPECT_EQ(result.exitCode, 0);
-  for (const char* option : {"--headless", "--seconds", "--data-dir", "--scene", "--help"})
+  for (const char* option : {"--headless", "--seconds", "--data-dir", "--scene", "--touch-script", "--autoplay",
+                             "--tap-rate", "--seed", "--dump-hud", "--help"})
     EXPECT_NE(result.out.find(option), std::string::npos) << option;
 }
 
@@ -102,6 +103,21 @@ TEST(CommandLine, RefusesWhatItCannotDo) {
       {"--headless --seconds abc", "--seconds"},
       {"--headless --seconds", "--seconds"},
       {"--headless --frobnicate", "unknown option"},
+      {"--headless --autoplay", "--autoplay"},
+      {"--headless --autoplay random", "--autoplay"},
+      {"--headless --autoplay Greedy", "--autoplay"},
+      {"--headless --tap-rate", "--tap-rate"},
+      {"--headless --tap-rate -1", "--tap-rate"},
+      {"--headless --tap-rate 31", "--tap-rate"},
+      {"--headless --tap-rate inf", "--tap-rate"},
+      {"--headless --tap-rate nan", "--tap-rate"},
+      {"--headless --tap-rate 2x", "--tap-rate"},
+      {"--headless --seed", "--seed"},
+      {"--headless --seed -1", "--seed"},
+      {"--headless --seed +5", "--seed"},
+      {"--headless --seed 1.5", "--seed"},
+      {"--headless --seed 18446744073709551616", "--seed"},
+      {"--headless --seed ''", "--seed"},
   };
   for (const Case& c : cases) {
     const auto result = RunCommand(Binary() + " " + c.args + " --data-dir " + dir.Str());

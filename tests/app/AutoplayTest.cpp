@@ -1,0 +1,325 @@
+// Headless play through the HUD's buttons: the greedy player, the seeded taps, the HUD in
+// the summary line, and what an autoplayed hour leaves in the save.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "app/Autoplay.h"
+#include "app/CommandLine.h"
+#include "core/GameManager.h"
+#include "engine/input/Input.h"
+#include "engine/scene/GameObject.h"
+#include "engine/store/Storage.h"
+#include "engine/widgets/Button.h"
+#include "engine/widgets/WidgetEvents.h"
+#include "game/GameFixture.h"
+#include "road/RoadManager.h"
+#include "services/VelkGameCore.h"
+#include "support/TestSupport.h"
+#include "ui/UIManager.h"
+#include "ui/UIPopupBall.h"
+#include "ui/UIUnlockButton.h"
+
+namespace {
+
+using testing_support::ReadFile;
+using testing_support::RunCommand;
+using testing_support::TempDir;
+
+std::string Binary() { return PINSPIRAL_BINARY; }
+
+nlohmann::json Play(const std::string& args, const TempDir& dir) {
+  const auto result = RunCommand(Binary() + " --headless " + args + " --data-dir " + dir.Str());
+  EXPECT_EQ(result.exitCode, 0) << args << ": " << result.err;
+  return result.exitCode == 0 ? nlohmann::json::parse(result.out) : nlohmann::json::object();
+}
+
+std::string Money(int amount) {
+  std::string text = "$";
+  text += VelkCore::VelkGameCore::ConvertLongNumToMoneyText(amount, 2);
+  return text;
+}
+
+TEST(SplitMix64, GivesTheReferenceSequence) {
+  SplitMix64 random(0);
+  EXPECT_EQ(random.Next(), 0xE220A8397B1DCDAFull);
+  EXPECT_EQ(random.Next(), 0x6E789E6AA1B965F4ull);
+  EXPECT_EQ(random.Next(), 0x06C45D188009454Full);
+  SplitMix64 units(7);
+  for (int i = 0; i < 1000; ++i) {
+    const float u = units.NextUnit();
+    ASSERT_GE(u, 0.0f);
+    ASSERT_LT(u, 1.0f);
+  }
+}
+
+TEST(CommandLine, ReadsThePlayOptions) {
+  struct Case {
+    std::vector<std::string> args;
+    bool autoplay;
+    double tapRate;
+    std::uint64_t seed;
+    bool dumpHud;
+  };
+  const Case cases[] = {
+      {{}, false, 0.0, 1, false},
+      {{"--autoplay", "greedy", "--dump-hud"}, true, 0.0, 1, true},
+      {{"--tap-rate", "0"}, false, 0.0, 1, false},
+      {{"--tap-rate", "2.5", "--seed", "0"}, false, 2.5, 0, false},
+      {{"--tap-rate", "30", "--seed", "18446744073709551615"}, false, 30.0, 18446744073709551615ull, false},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    const auto line = ParseCommandLine(c.args, &error);
+    ASSERT_TRUE(line.has_value()) << error;
+    EXPECT_EQ(line->autoplay, c.autoplay);
+    EXPECT_EQ(line->tapRate, c.tapRate);
+    EXPECT_EQ(line->seed, c.seed);
+    EXPECT_EQ(line->dumpHud, c.dumpHud);
+  }
+}
+
+// The game after its first frame, with a greedy player that has not looked yet.
+class GreedyPlayer : public testing::Test {
+ protected:
+  TempDir dir;
+  GameRun run{dir.Str()};
+  UIManager& hud = *run.world.hud;
+  RoadManager& road = *run.world.roads[0];
+  GameManager& game = *run.world.gameManager;
+
+  // One frame of play with the player's turn before it, the way the headless loop runs.
+  void Frame(Autoplay& player, std::int64_t frame) {
+    player.BeforeFrame(frame);
+    run.scene->Tick(1.0 / 60.0);
+  }
+  int Money() const { return engine::PlayerPrefs::GetInt("Money", 0); }
+  int Purchases() const { return road.addBallCount + road.addPinCount + road.mergeBallCount + road.expandTimes; }
+};
+
+TEST_F(GreedyPlayer, PressesTheCheapestButtonItCanAffordEveryHalfSecond) {
+  Autoplay player(*run.scene, run.world, AutoplayOptions{true, 0.0, 1});
+  for (std::int64_t f = 1; f < 30; ++f) Frame(player, f);
+  EXPECT_EQ(player.Presses(), 0);
+  EXPECT_EQ(Purchases(), 0);
+
+  // A ball and a pin both cost $20 at first: a tie goes to the first of the row.
+  ASSERT_EQ(hud._btnAddBall->_cost, 20);
+  ASSERT_EQ(hud._btnAddPin->_cost, 20);
+  int before = Money();
+  player.BeforeFrame(30);
+  EXPECT_EQ(road.addBallCount, 1);
+  EXPECT_EQ(Purchases(), 1);
+  EXPECT_EQ(Money(), before - 20);
+  run.scene->Tick(1.0 / 60.0);
+
+  for (std::int64_t f = 31; f < 60; ++f) Frame(player, f);
+  EXPECT_EQ(player.Presses(), 1);
+  // Now the second ball costs $40 and the first pin still $20.
+  ASSERT_EQ(hud._btnAddBall->_cost, 40);
+  before = Money();
+  player.BeforeFrame(60);
+  EXPECT_EQ(road.addPinCount, 1);
+  EXPECT_EQ(Purchases(), 2);
+  EXPECT_EQ(Money(), before - 20);
+}
+
+// Paying for the next map changes every other price (and pressing it again changes the
+// road): nothing else is pressed on the same look.
+TEST_F(GreedyPlayer, TheNextMapIsAPressOfItsOwn) {
+  engine::PlayerPrefs::SetInt("Money", 8000000 + 50);
+  run.Frames(1);
+  ASSERT_TRUE(hud._btnNextmap->_btn->IsInteractable());
+  ASSERT_TRUE(hud._btnAddBall->_btn->IsInteractable());
+  Autoplay player(*run.scene, run.world, AutoplayOptions{true, 0.0, 1});
+  player.BeforeFrame(30);
+  EXPECT_EQ(game.PlayerSaveData.numMapUnlock, 2);
+  EXPECT_EQ(game.currentMapId, 0);
+  EXPECT_EQ(Money(), 50);
+  EXPECT_EQ(Purchases(), 0);
+  run.Frames(1);
+  // Unlocked, the button costs nothing and takes the player there.
+  player.BeforeFrame(60);
+  EXPECT_EQ(game.currentMapId, 1);
+  EXPECT_EQ(Purchases(), 0);
+}
+
+TEST_F(GreedyPlayer, ClosesTheNewBallPopupBeforeBuying) {
+  ASSERT_NE(hud.popupBall, nullptr);
+  ASSERT_NE(run.world.popupClose, nullptr);
+  hud.popupBall->gameObject().SetActive(true);
+  run.Frames(1);
+  ASSERT_FALSE(hud._btnAddBall->_btn->IsInteractable()) << "the popup hides the action buttons";
+  Autoplay player(*run.scene, run.world, AutoplayOptions{true, 0.0, 1});
+  player.BeforeFrame(30);
+  EXPECT_FALSE(hud.popupBall->IsActive());
+  EXPECT_EQ(Purchases(), 1);
+}
+
+// Each tap is one frame down and lifted on the next, on the play area, at the rate asked.
+TEST_F(GreedyPlayer, TapsThePlayAreaAwayFromTheButtons) {
+  engine::Input& input = *run.world.input;
+  const engine::WidgetEvents& widgets = *engine::WidgetEvents::Of(*run.scene);
+  Autoplay player(*run.scene, run.world, AutoplayOptions{false, 12.0, 7});
+  int began = 0;
+  int ended = 0;
+  bool downLastFrame = false;
+  for (std::int64_t f = 1; f <= 601; ++f) {
+    Frame(player, f);
+    bool down = false;
+    for (const engine::Touch& touch : input.Touches()) {
+      if (touch.phase == engine::TouchPhase::Began) {
+        ++began;
+        down = true;
+        EXPECT_FALSE(widgets.IsOverInteractable(touch.position)) << touch.position.x << ", " << touch.position.y;
+        EXPECT_GE(touch.position.x, 0.0f);
+        EXPECT_LT(touch.position.x, static_cast<float>(run.scene->screenWidth));
+        EXPECT_GE(touch.position.y, 0.0f);
+        EXPECT_LT(touch.position.y, static_cast<float>(run.scene->screenHeight));
+      } else if (touch.phase == engine::TouchPhase::Ended) {
+        ++ended;
+        EXPECT_TRUE(downLastFrame);
+      }
+    }
+    downLastFrame = down;
+  }
+  // Ten seconds at 12 a second, the first one a twelfth of a second in; the last lifts in
+  // the extra frame.
+  EXPECT_EQ(player.Taps(), 120);
+  EXPECT_EQ(began, 120);
+  EXPECT_EQ(ended, 120);
+  EXPECT_EQ(player.Presses(), 0);
+}
+
+TEST(HeadlessHud, TheFirstFramesShowAFreshGame) {
+  TempDir dir;
+  const auto line = Play("--seconds 0.1 --dump-hud", dir);
+  ASSERT_TRUE(line.contains("hud")) << line.dump();
+  const auto& hud = line["hud"];
+  EXPECT_EQ(hud["money"], Money(line["money"].get<int>()));
+  EXPECT_EQ(line["money"], 120);
+  for (const char* button : {"add_ball", "add_pin"}) {
+    EXPECT_EQ(hud[button]["label"].get<std::string>().front(), '$') << button;
+    EXPECT_TRUE(hud[button]["interactable"]) << button;
+  }
+  // One ball: nothing to merge, but the price shows.
+  EXPECT_EQ(hud["merge"]["label"].get<std::string>().front(), '$');
+  EXPECT_FALSE(hud["merge"]["interactable"]);
+  EXPECT_EQ(hud["next_map"]["label"], "$8M");
+  EXPECT_FALSE(hud["next_map"]["interactable"]);
+  EXPECT_FALSE(hud["previous_map_visible"]);
+  const auto& cells = hud["catalogue"];
+  ASSERT_EQ(cells.size(), 8u);
+  int income = 1;
+  for (std::size_t i = 0; i < cells.size(); ++i, income *= 5) {
+    EXPECT_EQ(cells[i]["level"], "Level " + std::to_string(i + 1));
+    EXPECT_EQ(cells[i]["locked"], i > 0) << i;
+    EXPECT_EQ(cells[i]["income"], VelkCore::VelkGameCore::ConvertLongNumToMoneyText(income, 2)) << i;
+  }
+  EXPECT_EQ(cells[0]["count"], "1");
+  EXPECT_EQ(cells[0]["income"], "1");
+  EXPECT_EQ(cells[2]["income"], "25");
+  // Without the option the line keeps its usual members only.
+  EXPECT_FALSE(Play("--seconds 0.1", dir).contains("hud"));
+}
+
+TEST(HeadlessHud, TheSameCommandLinePlaysTheSameGame) {
+  TempDir a;
+  TempDir b;
+  const std::string args = "--seconds 300 --autoplay greedy --tap-rate 5 --seed 7 --dump-hud";
+  const auto first = RunCommand(Binary() + " --headless " + args + " --data-dir " + a.Str());
+  const auto second = RunCommand(Binary() + " --headless " + args + " --data-dir " + b.Str());
+  ASSERT_EQ(first.exitCode, 0) << first.err;
+  EXPECT_EQ(first.out, second.out);
+  EXPECT_EQ(ReadFile(a / "playerdata.json"), ReadFile(b / "playerdata.json"));
+  EXPECT_EQ(ReadFile(a / "prefs.json"), ReadFile(b / "prefs.json"));
+  EXPECT_GT(nlohmann::json::parse(first.out)["roads"][0]["add_ball"].get<int>(), 0);
+}
+
+// A tap speeds the whole game up for a moment, so a tapped minute pays more pin contacts.
+TEST(HeadlessHud, TapsReachThePlayArea) {
+  TempDir plain;
+  TempDir tapped;
+  const auto still = Play("--seconds 60", plain);
+  const auto taps = Play("--seconds 60 --tap-rate 10 --seed 3", tapped);
+  EXPECT_GT(taps["pin_contacts"].get<std::int64_t>(), still["pin_contacts"].get<std::int64_t>());
+}
+
+TEST(HeadlessHud, PlaysAlongsideATouchScript) {
+  TempDir dir;
+  testing_support::WriteFile(dir / "drag.txt", "0.5 down 0 100 400\n0.7 move 0 370 400\n2.0 up 0 370 400\n");
+  const auto line =
+      Play("--seconds 30 --autoplay greedy --tap-rate 2 --touch-script " + (dir / "drag.txt").string(), dir);
+  EXPECT_GT(line["roads"][0]["add_ball"].get<int>(), 0) << line.dump();
+}
+
+const nlohmann::json& SavedRoad(const nlohmann::json& save, int map) {
+  return save["roadsUnlock"][static_cast<std::size_t>(map)];
+}
+
+// The issue's own check: an hour of greedy play buys, merges and grows map 0's road, the
+// save agrees with what the summary shows, and the next run goes on from there.
+TEST(AutoplayedHour, BuysMergesExpandsAndTheNextRunGoesOn) {
+  TempDir dir;
+  const auto hour = Play("--seconds 3600 --autoplay greedy --tap-rate 1 --seed 7 --dump-hud", dir);
+  ASSERT_EQ(hour["roads"].size(), 3u);
+  const auto& road = hour["roads"][0];
+  EXPECT_GT(road["add_ball"].get<int>(), 0) << hour.dump();
+  EXPECT_GT(road["add_pin"].get<int>(), 0) << hour.dump();
+  EXPECT_GE(road["merge"].get<int>(), 1) << hour.dump();
+  EXPECT_GE(road["expand"].get<int>(), 1) << hour.dump();
+  EXPECT_EQ(hour["hud"]["money"], Money(hour["money"].get<int>()));
+
+  // Every ball is on the road, in the queue, or one of the three a running merge holds:
+  // the start ball, plus each bought, less two for each merge.
+  const int owned = 1 + road["add_ball"].get<int>() - 2 * road["merge"].get<int>();
+  const int seen = road["balls"].get<int>() + road["queued"].get<int>();
+  EXPECT_TRUE(seen == owned || seen == owned - 3) << "seen " << seen << ", owned " << owned;
+
+  // The save is written at each purchase of a pin or a loop and whenever a ball drops
+  // onto the road, so pins and loops match exactly; a ball still in the queue is not in
+  // the file yet, and neither is its purchase.
+  const auto save = nlohmann::json::parse(ReadFile(dir / "playerdata.json"));
+  EXPECT_EQ(save["numMapUnlock"], hour["maps_unlocked"]);
+  const auto& saved = SavedRoad(save, 0);
+  EXPECT_EQ(saved["numOfPin"], road["pins"]);
+  EXPECT_EQ(saved["expendTimes"], road["expand"]);
+  EXPECT_EQ(saved["addPinTimes"], road["add_pin"]);
+  const int unsavedBuys = road["add_ball"].get<int>() - saved["addBallTimes"].get<int>();
+  const int unsavedMerges = road["merge"].get<int>() - saved["mergeBallTimes"].get<int>();
+  EXPECT_GE(unsavedBuys, 0);
+  EXPECT_GE(unsavedMerges, 0);
+  EXPECT_LE(unsavedBuys + unsavedMerges, road["queued"].get<int>());
+  const int savedBalls = static_cast<int>(saved["balls"].size());
+  EXPECT_LE(road["balls"].get<int>(), savedBalls);
+  EXPECT_LE(saved["ballLevelUnlock"].get<int>(), road["ball_level"].get<int>());
+
+  // A restart restores the saved road and keeps the money.
+  const auto restart = Play("--seconds 0.5", dir);
+  const auto& again = restart["roads"][0];
+  EXPECT_GE(restart["money"].get<int>(), hour["money"].get<int>());
+  EXPECT_EQ(restart["maps_unlocked"], hour["maps_unlocked"]);
+  EXPECT_EQ(again["balls"].get<int>() + again["queued"].get<int>(), savedBalls);
+  EXPECT_EQ(again["pins"], saved["numOfPin"]);
+  EXPECT_EQ(again["expand"], saved["expendTimes"]);
+  EXPECT_EQ(again["add_ball"], saved["addBallTimes"]);
+  EXPECT_EQ(again["add_pin"], saved["addPinTimes"]);
+  EXPECT_EQ(again["merge"], saved["mergeBallTimes"]);
+  EXPECT_EQ(again["ball_level"], saved["ballLevelUnlock"]);
+
+  // And greedy play goes on buying from those counters, not from a fresh road's.
+  const auto more = Play("--seconds 600 --autoplay greedy --tap-rate 1 --seed 8", dir);
+  const auto& grown = more["roads"][0];
+  const auto total = [](const nlohmann::json& r) {
+    return r["add_ball"].get<int>() + r["add_pin"].get<int>() + r["merge"].get<int>() + r["expand"].get<int>();
+  };
+  EXPECT_GT(total(grown), total(again));
+  EXPECT_GE(grown["add_ball"].get<int>(), again["add_ball"].get<int>());
+  EXPECT_GE(grown["pins"].get<int>(), again["pins"].get<int>());
+  EXPECT_GE(grown["expand"].get<int>(), again["expand"].get<int>());
+}
+
+}  // namespace
