@@ -109,7 +109,11 @@ std::shared_ptr<RoadControlData> RoadManager::CaptureRoadData() const {
   record->addPinTimes = addPinCount;
   record->mergeBallTimes = mergeBallCount;
   record->ballLevelUnlock = BallLevel;
+  // Every ball the player owns: on the road, in a running merge, waiting in the queue. A
+  // restore puts them all on the road.
   for (const BallControl* ball : _ballsOnMap) record->balls.push_back(ball->_model);
+  for (const BallControl* ball : mergingBalls_) record->balls.push_back(ball->_model);
+  for (const BallControl* ball : QueueBalls) record->balls.push_back(ball->_model);
   record->numOfPin = static_cast<int>(_pinsOnMap.size());
   auto positions = [](const engine::Path* path, std::vector<glm::vec3>& out) {
     if (path == nullptr) return;

@@ -187,6 +187,10 @@ class RoadManager : public engine::Component {
   void RememberTapFingers(const engine::Input& input);
   bool AnyTouchBegan() const;
 
+  // The three balls of the running merge: off the road, not yet one ball in the queue.
+  // A save made meanwhile keeps them, so a run that ends mid-merge loses no ball.
+  std::vector<BallControl*> mergingBalls_;
+
   // Fingers down at the last physics step of this road; none when it has just been shown.
   static constexpr std::size_t kTapFingers = 10;
   std::array<int, kTapFingers> tapFingers_{};

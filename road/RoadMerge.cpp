@@ -84,6 +84,7 @@ engine::Task RoadManager::CourtMergeBall(std::vector<BallControl*> numOfMerge) {
     if (tweens != nullptr) tweens->ScaleTo(ball->transform(), glm::vec3(kMergeScale), kStageSeconds);
   }
   RemoveBallOnMap(numOfMerge);
+  mergingBalls_ = numOfMerge;
   for (const BallControl* ball : numOfMerge) std::erase(_mergeBalls, ball);
   const BallModel& first = numOfMerge.front()->GetBallModel();
   _ballModelToMerge->Map = first.Map;
@@ -118,6 +119,7 @@ engine::Task RoadManager::CourtMergeBall(std::vector<BallControl*> numOfMerge) {
     if (pool != nullptr) pool->PutBackToBallPool(ball);
   }
   mergeBallCount = IntMath::SaturatingAdd(mergeBallCount, 1);
+  mergingBalls_.clear();
   AddBallToQueueList(_ballModelToMerge, nullptr, true);
   onMerge = false;
 }

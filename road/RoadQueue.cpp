@@ -98,6 +98,9 @@ void RoadManager::AddBallToQueueList(const std::shared_ptr<BallModel>& model, Ba
   }
   _onCheckButtonEvent.Invoke();
   StartTask(CourtnQueueBall());
+  // A new ball (bought, merged, given) is saved at once: it was paid for, and the run
+  // may end before it drops onto the road. A ball coming round again changes nothing.
+  if (exitBall == nullptr) SaveRoadData();
 }
 
 void RoadManager::AddBallToMap(BallControl* ball) { _ballsOnMap.push_back(ball); }

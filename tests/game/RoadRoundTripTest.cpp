@@ -24,6 +24,12 @@ std::vector<BallModelType> Levels(const RoadManager& road) {
   return levels;
 }
 
+// Runs until the queue is empty (every queued ball has dropped onto the road).
+bool SettleQueue(GameRun& run, const RoadManager& road) {
+  for (int f = 0; f < 60 * 60 && !road.QueueBalls.empty(); ++f) run.Frames(1);
+  return road.QueueBalls.empty();
+}
+
 struct Prices {
   int ball, pin, route, merge;
   bool operator==(const Prices&) const = default;
@@ -94,6 +100,41 @@ TEST(RoadRoundTrip, ARecordRestoredIntoMapTwoGivesItsBallsMapTwo) {
   EXPECT_EQ(third.BallsOnMap()[0]->GetBallModel().Map, 2);
   EXPECT_EQ(third.BallsOnMap()[0]->GetBallModel().BType, BallModelType::LEVEL4);
   EXPECT_EQ(third.BallsOnMap()[0]->GetBallModel().Income, 5 * 5 * 5 * 5 * 5);  // 5^(2 + 3)
+}
+
+}  // namespace
+
+namespace {
+
+// A run can end at any moment: a ball that was paid for is never lost with it.
+TEST(RoadRoundTrip, BallsInTheQueueOrInAMergeWhenTheRunEndsComeBack) {
+  TempDir dir;
+  {
+    GameRun run(dir.Str());
+    RoadManager& road = *run.world.roads[0];
+    for (int i = 0; i < 4; ++i) road.AddBall();
+    ASSERT_FALSE(road.QueueBalls.empty());
+  }
+  int balls = 0;
+  {
+    GameRun run(dir.Str());
+    RoadManager& road = *run.world.roads[0];
+    EXPECT_EQ(road.addBallCount, 4);
+    EXPECT_EQ(road.BallsOnMap().size(), 5u);
+    // Let every ball reach the road, then end the run one second into a merge.
+    ASSERT_TRUE(SettleQueue(run, road));
+    run.Frames(1);
+    ASSERT_TRUE(road.CheckMergePossible());
+    run.world.gameManager->RoadMergeBall();
+    run.Frames(60);
+    ASSERT_TRUE(road.onMerge);
+    road.SaveRoadData();  // any save made during the merge
+    balls = static_cast<int>(road.BallsOnMap().size());
+  }
+  GameRun again(dir.Str());
+  const RoadManager& road = *again.world.roads[0];
+  EXPECT_EQ(static_cast<int>(road.BallsOnMap().size()), balls + 3);
+  EXPECT_EQ(road.mergeBallCount, 0);
 }
 
 }  // namespace

@@ -46,7 +46,8 @@ TEST(BallQueue, BoughtBallDropsWaitsForAClearEntranceAndJoinsTheRoad) {
   ASSERT_EQ(road.QueueBalls.size(), 1u) << "waits while the entrance is blocked";
   EXPECT_LE(Height(&bought), Height(road._ballCollChecks[1]));
   EXPECT_GT(Height(&bought), Height(road._ballCollChecks[1]) - 0.1f);
-  EXPECT_EQ(SavedBallCount(run), 0) << "nothing saved before it joins";
+  run.storage->Writer().Flush();
+  EXPECT_EQ(SavedBallCount(run), 2) << "saved as soon as it was bought, so a run that ends now keeps it";
 
   first._follower->follow = true;
   ASSERT_TRUE(RunUntil(run, [&] { return road.QueueBalls.empty(); }, 10 * 60));
@@ -56,7 +57,7 @@ TEST(BallQueue, BoughtBallDropsWaitsForAClearEntranceAndJoinsTheRoad) {
   EXPECT_TRUE(bought._follower->follow);
   EXPECT_LT(bought._follower->GetDistance(), 0.5f);
   run.storage->Writer().Flush();
-  EXPECT_EQ(SavedBallCount(run), 2) << "saved the moment it joined";
+  EXPECT_EQ(SavedBallCount(run), 2) << "saved again the moment it joined";
 }
 
 TEST(BallQueue, ThreeQueuedBallsSettleAboveABlockedEntranceAndResumeAfterAMapSwitch) {
