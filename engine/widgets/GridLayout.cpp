@@ -27,8 +27,15 @@ void GridLayout::Layout() {
     const int column = index % perRow;
     const int row = index / perRow;
     ++index;
+    // A cell's contents keep their places in it: their anchored positions are measured
+    // in the cell's rectangle, which moves when the cell is re-pivoted and resized.
+    keep_.clear();
+    for (Transform* inner : child->GetChildren())
+      if (RectTransform* innerRect = inner->gameObject().GetComponent<RectTransform>())
+        keep_.push_back({innerRect, innerRect->GetAnchoredPosition()});
     rect->anchorMin = rect->anchorMax = rect->pivot = {0.0f, 1.0f};
     rect->sizeDelta = cellSize;
+    for (const Kept& kept : keep_) kept.rect->SetAnchoredPosition(kept.anchored);
     // Rows run downwards, so y goes negative from the top edge.
     rect->SetAnchoredPosition({padding.x + static_cast<float>(column) * step.x,
                                -(padding.y + static_cast<float>(row) * step.y)});

@@ -2,11 +2,15 @@
 // Places the active children of its object in a grid of equal cells, row by row from
 // the top-left of its own rectangle (the shop's ball list). Hiding or showing a child
 // closes or opens its gap at the next LateUpdate.
+#include <vector>
+
 #include <glm/vec2.hpp>
 
 #include "engine/scene/Component.h"
 
 namespace engine {
+
+class RectTransform;
 
 class GridLayout : public Component {
  public:
@@ -27,6 +31,12 @@ class GridLayout : public Component {
 
  private:
   int CountActiveChildren() const;
+
+  struct Kept {
+    RectTransform* rect = nullptr;
+    glm::vec2 anchored{0.0f};
+  };
+  std::vector<Kept> keep_;  // reused by Layout
 
   // -1 until the first layout.
   int laidOutCount_ = -1;

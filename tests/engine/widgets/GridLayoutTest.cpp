@@ -64,6 +64,21 @@ TEST_F(ShopGrid, ChildrenFillRowsFromTheTopLeft) {
   EXPECT_EQ(TopLeft(*items[2]), Cell(0, 2));
 }
 
+// A cell made with the default centred pivot holds a label at its top: laid out, the
+// label is still at the cell's top, wherever the cell moved.
+TEST_F(ShopGrid, ACellsContentsStayWhereTheyWereInTheCell) {
+  GameObject& label = scene.CreateObject("Level", &items[1]->transform());
+  auto& labelRect = label.AddComponent<RectTransform>();
+  labelRect.anchorMin = labelRect.anchorMax = {0.5f, 1.0f};
+  labelRect.sizeDelta = {40.0f, 10.0f};
+  labelRect.SetAnchoredPosition({0.0f, -5.0f});
+  grid.Layout();
+  EXPECT_EQ(labelRect.GetAnchoredPosition(), glm::vec2(0.0f, -5.0f));
+  // In the panel's space: the cell's top centre, 5 down.
+  const glm::vec3 local = label.transform().GetLocalPosition() + items[1]->transform().GetLocalPosition();
+  EXPECT_EQ(glm::vec2(local.x, local.y), Cell(1, 0) + glm::vec2(25.0f, -5.0f));
+}
+
 TEST_F(ShopGrid, LateUpdateClosesTheGapOfAHiddenChildAndOnlyThen) {
   scene.Tick(1.0 / 60.0);
   EXPECT_EQ(TopLeft(*items[4]), Cell(0, 1));
