@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
+#include <optional>
 
 #include "core/VelkUtilies.h"
+#include "engine/platform/CalendarDate.h"
+#include "engine/platform/NetworkReachability.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Material.h"
@@ -13,6 +17,8 @@
 #include "engine/scene/Mesh.h"
 #include "road/RoadManager.h"
 #include "road/SpecialBallControl.h"
+#include "services/FireBaseAnalyticsManager.h"
+#include "services/GoogleAdmobManager.h"
 #include "ui/UIManager.h"
 #include "ui/UIUnlockButton.h"
 
@@ -25,6 +31,10 @@ constexpr const char* kMoneyKey = "Money";
 constexpr const char* kSaveDataKey = "savedata";
 constexpr const char* kFirstOpenKey = "firstopen";
 constexpr const char* kSkyTint = "_Tint";
+// Real seconds between two interstitials.
+constexpr float kInterstitialInterval = 90.0f;
+constexpr float kNetworkCheckDelay = 20.0f;
+constexpr int kCheckpointCount = 20;
 
 }  // namespace
 
@@ -56,6 +66,7 @@ void GameManager::Start() {
 
 void GameManager::Update() {
   if (roadManager != nullptr) roadManager->MoveBallByPath();
+  InterstialAdInterval();
   if (UIManager* hud = UIManager::Instance()) hud->UpdateButtonPrice();
 }
 
@@ -76,7 +87,9 @@ glm::vec3 GameManager::LabelLookTarget() {
 
 void GameManager::LateUpdate() {
   if (roadManager != nullptr) roadManager->RotateViewControl();
+  PlayGameEventReport();
   UIManager::_OnUpdateIncome.Invoke();
+  StartNetworkCheck();
   if (UIManager* hud = UIManager::Instance()) hud->TutorialHand();
 }
 
@@ -103,9 +116,119 @@ void GameManager::OnDestroy() {
 
 void GameManager::OnApplicationQuit() { engine::PlayerPrefs::SetInt(kFirstOpenKey, 1); }
 
+void GameManager::LogAnalytics(std::string_view name) const {
+  if (FireBaseAnalyticsManager* analytics = FireBaseAnalyticsManager::Instance()) analytics->LogEvent(name);
+}
+
+std::string GameManager::TodayText() const {
+  const engine::Calendar* calendar = scene().GetService<engine::Calendar>();
+  return (calendar != nullptr ? calendar->Today() : engine::CalendarDate::LocalToday()).ToIso();
+}
+
 void GameManager::CheckRetentionDate() {
   // 0 exactly during the first run after installation, until the application quits.
   engine::PlayerPrefs::SetInt(kFirstOpenKey, engine::PlayerPrefs::HasKey(kFirstOpenKey) ? 1 : 0);
+  // Empty until a run first reaches five minutes of play; a text that is no date (an
+  // edited save) counts no day either.
+  const std::optional<engine::CalendarDate> opened = engine::CalendarDate::ParseIso(PlayerSaveData.dateOpen);
+  if (!opened) return;
+  const engine::Calendar* calendar = scene().GetService<engine::Calendar>();
+  const engine::CalendarDate today = calendar != nullptr ? calendar->Today() : engine::CalendarDate::LocalToday();
+  if (*opened >= today) return;
+  if (PlayerSaveData.retentionDay < std::numeric_limits<int>::max()) PlayerSaveData.retentionDay += 1;
+  PlayerSaveData.dateOpen = today.ToIso();
+  SavePlayerData();
+  switch (PlayerSaveData.retentionDay) {
+    case 1: LogAnalytics("cv_retention_d1"); break;
+    case 2: LogAnalytics("cv_retention_d2"); break;
+    case 3: LogAnalytics("cv_retention_d3"); break;
+    case 5: LogAnalytics("cv_retention_d5"); break;
+    case 7: LogAnalytics("cv_retention_d7"); break;
+    default: break;
+  }
+}
+
+// Counted on unscaled time, so a sped-up game still sees an interstitial every 90 real
+// seconds; a paused game (time scale 0) counts nothing.
+void GameManager::InterstialAdInterval() {
+  if (engine::Time::GetTimeScale() > 0.0f) adInterval += engine::Time::UnscaledDeltaTime();
+  if (adInterval < kInterstitialInterval) return;
+  if (!debugAdsMode)
+    if (GoogleAdmobManager* ads = GoogleAdmobManager::Instance()) ads->ShowInterAd();
+  adInterval = 0.0f;
+}
+
+void GameManager::PlayGameEventReport() {
+  const double t = engine::Time::RealtimeSinceStartup();
+  if (engine::PlayerPrefs::GetInt(kFirstOpenKey, 0) == 0 && playCheckpoint < kCheckpointCount &&
+      t >= 30.0 * playCheckpoint + 30.0) {
+    // "checkpoint_00" ... "checkpoint_19", written in place: no text is built per frame.
+    char name[] = "checkpoint_00";
+    name[11] = static_cast<char>('0' + playCheckpoint / 10);
+    name[12] = static_cast<char>('0' + playCheckpoint % 10);
+    LogAnalytics(name);
+    ++playCheckpoint;
+  }
+  // Each milestone in the first frame inside its window; a window missed while the
+  // application was paused is skipped.
+  if (t >= 300.0 && t < 480.0) {
+    if (playTimeInMinute < 5) {
+      LogAnalytics("cv_play_5min");
+      if (PlayerSaveData.retentionDay == 0 && !checkDate) {
+        PlayerSaveData.dateOpen = TodayText();
+        SavePlayerData();
+        LogAnalytics("cv_retention_d0");
+        checkDate = true;
+      }
+      playTimeInMinute = 5;
+    }
+  } else if (t >= 480.0 && t < 780.0) {
+    if (playTimeInMinute < 8) {
+      LogAnalytics("cv_play_8min");
+      playTimeInMinute = 8;
+    }
+  } else if (t >= 780.0 && t < 1200.0) {
+    if (playTimeInMinute < 13) {
+      LogAnalytics("cv_play_13min");
+      playTimeInMinute = 13;
+    }
+  } else if (t >= 1200.0) {
+    if (playTimeInMinute < 20) {
+      LogAnalytics("cv_play_20min");
+      playTimeInMinute = 20;
+    }
+  }
+}
+
+void GameManager::StartNetworkCheck() {
+  const UIManager* hud = UIManager::Instance();
+  // Without the panel there is nothing to show, so no check is worth starting.
+  if (hud == nullptr || hud->_internetRequirePanel == nullptr || hud->_internetRequirePanel->activeSelf()) return;
+  StartTask(CheckInternetWhenPlayGame());
+}
+
+engine::Task GameManager::CheckInternetWhenPlayGame() {
+  co_await engine::WaitRealSeconds(kNetworkCheckDelay);
+  // The check's second step waits in this same task rather than in one of its own: a
+  // task of its own would take a second frame from the pool, and the pool would grow
+  // each time more checks than ever before fall due in one frame.
+  co_await engine::EndOfFrame();
+  CheckInternetConnection(&GameManager::OnInternetChecked);
+}
+
+// Runs at the end of the frame, as the last step of a check.
+void GameManager::CheckInternetConnection(InternetCallback callback) {
+  engine::Network* network = scene().GetService<engine::Network>();
+  // No network service: nothing says the device is offline.
+  const bool connected = network == nullptr || network->IsReachable();
+  (this->*callback)(connected);
+}
+
+// The game never hides the panel again; the player may.
+void GameManager::OnInternetChecked(bool connected) {
+  if (connected) return;
+  if (UIManager* hud = UIManager::Instance())
+    if (hud->_internetRequirePanel != nullptr) hud->_internetRequirePanel->SetActive(true);
 }
 
 void GameManager::TintSky() {

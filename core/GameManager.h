@@ -4,6 +4,7 @@
 // the product of three multipliers).
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <glm/vec3.hpp>
@@ -91,7 +92,25 @@ class GameManager : public engine::Component {
   void LoadPlayerData();
   void SavePlayerData();
 
+  // Waits 20 real seconds, then reads the network at the end of that frame and shows
+  // the HUD's network panel when it is unreachable. One starts every frame while the
+  // panel is hidden, so some 1200 wait at 60 frames a second.
+  engine::Task CheckInternetWhenPlayGame();
+
  private:
+  // What a network check does with its answer. A plain member pointer, not a capturing
+  // callable, so starting a check each frame carries nothing onto the heap.
+  using InternetCallback = void (GameManager::*)(bool connected);
+
+  void InterstialAdInterval();
+  void PlayGameEventReport();
+  void CheckInternetConnection(InternetCallback callback);
+  void OnInternetChecked(bool connected);
+  void StartNetworkCheck();
+  // Today by the scene's calendar (a fixed day in tests and --today runs).
+  std::string TodayText() const;
+  void LogAnalytics(std::string_view name) const;
+
   void SetStartMoney();
   void InitialiseProgress();
   void CheckRetentionDate();

@@ -1,5 +1,6 @@
 #include "game/GameSetup.h"
 
+#include <iterator>
 #include <string>
 
 #include "core/GameManager.h"
@@ -7,8 +8,14 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/input/Input.h"
+#include "engine/platform/CalendarDate.h"
+#include "engine/platform/LocalAdService.h"
+#include "engine/platform/LocalAnalyticsSink.h"
+#include "engine/platform/MainThreadQueue.h"
+#include "engine/platform/NetworkReachability.h"
 #include "engine/path/Path.h"
 #include "engine/path/PathFollower.h"
+#include "engine/path/PathMesh.h"
 #include "engine/path/PathPositioner.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
@@ -18,11 +25,13 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Skybox.h"
 #include "engine/scene/Trail.h"
+#include "engine/store/Storage.h"
 #include "engine/tween/TweenSystem.h"
 #include "engine/widgets/Canvas.h"
 #include "engine/widgets/RectTransform.h"
 #include "engine/widgets/Text.h"
 #include "engine/widgets/WidgetEvents.h"
+#include "game/AdOverlaySetup.h"
 #include "game/BallLooks.h"
 #include "game/HudSetup.h"
 #include "road/BallCollCheck.h"
@@ -34,6 +43,11 @@
 #include "road/RoadManager.h"
 #include "road/SpecialBallControl.h"
 #include "services/AudioManager.h"
+#include "services/FacbookSDKManager.h"
+#include "services/FireBaseAnalyticsManager.h"
+#include "services/GameAnalyticsEvents.h"
+#include "services/GoogleAdmobManager.h"
+#include "services/IronSourceManager.h"
 
 namespace {
 
@@ -165,6 +179,40 @@ engine::Text& BuildMoneyLabel(engine::Scene& scene, const MoneyLabelConfig& conf
   return text;
 }
 
+// Each map's road in its own colour, under a glass tube.
+struct MapLook {
+  glm::vec4 road;
+  glm::vec4 tube;
+};
+constexpr MapLook kMapLooks[] = {
+    {{1.0f, 0.56f, 0.26f, 1.0f}, {0.85f, 0.95f, 1.0f, 0.35f}},
+    {{0.62f, 0.4f, 0.9f, 1.0f}, {0.9f, 1.0f, 0.85f, 0.35f}},
+    {{0.18f, 0.68f, 0.72f, 1.0f}, {1.0f, 0.95f, 0.88f, 0.35f}},
+};
+
+// Gives a path a visible shape swept along it. The channel's floor runs just under the
+// balls' centre line, a ball's radius down, and its walls rise past their middle.
+void AddPathLook(engine::Scene& scene, engine::Path& path, engine::PathMesh::Profile profile, glm::vec4 colour,
+                 float ballRadius) {
+  engine::GameObject& object = path.gameObject();
+  auto& sweep = object.AddComponent<engine::PathMesh>();
+  sweep.profile = profile;
+  sweep.path = &path;
+  sweep.filter = &object.AddComponent<engine::MeshFilter>();
+  constexpr float kClearance = 0.09f;
+  sweep.radius = ballRadius + kClearance;
+  sweep.lift = profile == engine::PathMesh::Profile::Trough ? kClearance : 0.0f;
+  sweep.thickness = 0.1f;
+  // Coarse enough to stay cheap on a phone with the road at its longest, fine enough that
+  // the loops look round.
+  sweep.sides = 10;
+  sweep.spacing = 0.45f;
+  engine::AssetStore& assets = Service<engine::AssetStore>(scene);
+  engine::Material& material = assets.AddMaterial(engine::Material(object.name));
+  material.SetColor("_Color", colour);
+  object.AddComponent<engine::MeshRenderer>().SetMaterial(&material);
+}
+
 BallCollCheck& AddMarker(engine::Scene& scene, std::string name, engine::Transform& parent, glm::vec3 world) {
   return CreateAt(scene, std::move(name), parent, world).AddComponent<BallCollCheck>();
 }
@@ -192,6 +240,9 @@ RoadManager& BuildRoad(engine::Scene& scene, const SceneConfig& config, int mapI
 
   road._refSpline[0] = &CreatePath(scene, "RoadPath", root, map.roadPoints);
   road._refSpline[1] = &CreatePath(scene, "TubePath", root, map.tubePoints, &map.tubeNormals);
+  const MapLook& look = kMapLooks[static_cast<std::size_t>(mapIndex) % std::size(kMapLooks)];
+  AddPathLook(scene, *road._refSpline[0], engine::PathMesh::Profile::Trough, look.road, config.ball.radius);
+  AddPathLook(scene, *road._refSpline[1], engine::PathMesh::Profile::Tube, look.tube, config.ball.radius);
   road._movePath = &CreatePath(scene, "MovePath", root, {});
   road._routeToAdd = &CreatePath(scene, "RouteToAdd", root, map.routeToAdd);
   road.GetAllPoints();
@@ -322,6 +373,67 @@ SpecialBallControl& BuildSpecialBall(engine::Scene& scene, const SceneConfig& co
   return special;
 }
 
+// The back-ends of the outside services and the components that speak to them. The
+// scene holds the concrete local back-ends (scene services are found by their exact
+// type), and the managers are handed the interfaces; a run that wants them configured
+// (an ad mode, a fixed day, offline) adds its own before the game is built, and only
+// missing ones are added here.
+void BuildServices(engine::Scene& scene, const SceneConfig& config) {
+  engine::MainThreadQueue& queue = Service<engine::MainThreadQueue>(scene);
+  Service<engine::Calendar>(scene);
+  Service<engine::Network>(scene);
+  engine::LocalAdService* ads = scene.GetService<engine::LocalAdService>();
+  if (ads == nullptr) {
+    // A run that configured no network gets one whose answers arrive in the frame after
+    // each request and whose ads close after a few seconds of play: the same run then
+    // shows the same ads at the same moments on every machine, and a headless run, with
+    // no player to close them, goes on playing.
+    engine::LocalAdService::Options options;
+    options.initializeSeconds = 0.0;
+    options.fillSeconds = 0.0;
+    options.failSeconds = 0.0;
+    options.slowSeconds = 0.0;
+    options.autoCloseSeconds = 5.0;
+    options.settleEachFrame = true;
+    ads = &scene.AddService<engine::LocalAdService>(queue, options);
+  }
+  engine::LocalAnalyticsSink* sink = scene.GetService<engine::LocalAnalyticsSink>();
+  if (sink == nullptr) {
+    const engine::Storage* storage = scene.GetStorage();
+    sink = &scene.AddService<engine::LocalAnalyticsSink>(
+        storage != nullptr && storage->Directory().IsUsable() ? storage->Directory().Path() : std::string());
+  }
+
+  engine::GameObject& firebaseObject = scene.CreateObject("FireBaseAnalyticsManager");
+  firebaseObject.AddComponent<FireBaseAnalyticsManager>().sink = sink;
+
+  engine::GameObject& gaObject = scene.CreateObject("GameAnalyticsEvents");
+  auto& ga = gaObject.AddComponent<GameAnalyticsEvents>();
+  ga.sink = sink;
+  // The object that carries the service's settings; active, so the service starts.
+  ga.GAObject = &scene.CreateObject("GameAnalytics", &gaObject.transform());
+
+  engine::GameObject& facebookObject = scene.CreateObject("FacbookSDKManager");
+  facebookObject.AddComponent<FacbookSDKManager>().sink = sink;
+
+  engine::GameObject& admobObject = scene.CreateObject("GoogleAdmobManager");
+  auto& admob = admobObject.AddComponent<GoogleAdmobManager>();
+  admob.service = ads;
+  admob.IsTestAD = config.ads.isTestAD;
+  admob.interID = config.ads.interID;
+  admob.rewardID = config.ads.rewardID;
+  admob.bannerID = config.ads.bannerID;
+
+  // One local network plays the part of both networks.
+  if (config.ads.ironSource) {
+    engine::GameObject& ironObject = scene.CreateObject("IronSourceManager");
+    auto& iron = ironObject.AddComponent<IronSourceManager>();
+    iron.service = ads;
+    iron.YOUR_APP_KEY = config.ads.ironSourceAppKey;
+  }
+  BuildAdOverlay(scene, *ads);
+}
+
 }  // namespace
 
 GameWorld BuildGame(engine::Scene& scene, const SceneConfig& config) {
@@ -390,6 +502,7 @@ GameWorld BuildGame(engine::Scene& scene, const SceneConfig& config) {
     game._lstRoadMap.push_back(&road);
   }
   BuildHud(scene, config, world);
+  BuildServices(scene, config);
   scene.FlushAwake();
   return world;
 }

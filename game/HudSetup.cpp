@@ -1,6 +1,7 @@
 #include "game/HudSetup.h"
 
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <string>
 
@@ -13,12 +14,19 @@
 #include "engine/widgets/Canvas.h"
 #include "engine/widgets/GridLayout.h"
 #include "engine/widgets/Image.h"
+#include "engine/widgets/PointerDownArea.h"
 #include "engine/widgets/RectTransform.h"
+#include "engine/widgets/Slider.h"
 #include "engine/widgets/Text.h"
+#include "engine/widgets/Toggle.h"
 #include "ui/UIBallLayout.h"
 #include "ui/UIBallTypeOnMap.h"
+#include "ui/UIButtonOffer.h"
 #include "ui/UIManager.h"
+#include "ui/UIModuleToggleSwitch.h"
+#include "ui/UIPanelClose.h"
 #include "ui/UIPanelIncome.h"
+#include "ui/UIPanelSetting.h"
 #include "ui/UIPopupBall.h"
 #include "ui/UIUnlockButton.h"
 
@@ -29,7 +37,13 @@ constexpr glm::vec4 kPanel{0.08f, 0.09f, 0.16f, 0.78f};
 constexpr glm::vec4 kGold{1.0f, 0.84f, 0.25f, 1.0f};
 constexpr glm::vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 constexpr glm::vec4 kButtonFace{0.22f, 0.55f, 0.95f, 1.0f};
+constexpr glm::vec4 kOfferFace{0.55f, 0.3f, 0.9f, 1.0f};
+constexpr glm::vec4 kGreen{0.3f, 0.8f, 0.4f, 1.0f};
+constexpr glm::vec4 kGrey{0.45f, 0.47f, 0.52f, 1.0f};
+constexpr glm::vec4 kDim{0.0f, 0.0f, 0.0f, 0.55f};
 constexpr const char* kAdsNotReadyText = "No video ready yet. Try again soon!";
+constexpr const char* kRoadFullText = "The road is full. Merge balls to make room!";
+constexpr const char* kNoInternetText = "No internet connection. Please connect to keep playing.";
 
 struct Anchor {
   glm::vec2 min;
@@ -38,10 +52,13 @@ struct Anchor {
 constexpr Anchor kCentre{{0.5f, 0.5f}, {0.5f, 0.5f}};
 constexpr Anchor kTop{{0.5f, 1.0f}, {0.5f, 1.0f}};
 constexpr Anchor kTopLeft{{0.0f, 1.0f}, {0.0f, 1.0f}};
+constexpr Anchor kTopRight{{1.0f, 1.0f}, {1.0f, 1.0f}};
 constexpr Anchor kBottom{{0.5f, 0.0f}, {0.5f, 0.0f}};
+constexpr Anchor kBottomRight{{1.0f, 0.0f}, {1.0f, 0.0f}};
 constexpr Anchor kLeft{{0.0f, 0.5f}, {0.0f, 0.5f}};
 constexpr Anchor kRight{{1.0f, 0.5f}, {1.0f, 0.5f}};
 constexpr Anchor kStretch{{0.0f, 0.0f}, {1.0f, 1.0f}};
+constexpr Anchor kFullWidth{{0.0f, 0.5f}, {1.0f, 0.5f}};
 
 engine::RectTransform& MakeRect(engine::Scene& scene, std::string name, engine::Transform& parent, Anchor anchor,
                                 glm::vec2 position, glm::vec2 size) {
@@ -160,6 +177,146 @@ UIPopupBall& MakePopup(engine::Scene& scene, engine::Transform& canvas, int maps
   return popup;
 }
 
+engine::Button& MakeButton(engine::Scene& scene, std::string name, engine::Transform& parent, Anchor anchor,
+                           glm::vec2 position, glm::vec2 size, std::string sprite, glm::vec4 color,
+                           std::string_view caption, float fontSize) {
+  engine::Image& face = MakeImage(scene, name, parent, anchor, position, size, std::move(sprite), color);
+  auto& button = face.gameObject().AddComponent<engine::Button>();
+  button.image = &face;
+  if (!caption.empty())
+    MakeText(scene, name + "Text", face.transform(), kCentre, {0.0f, 0.0f}, size, caption, fontSize);
+  return button;
+}
+
+// An offer button: its face, the label that counts down while the offer runs, and a
+// picture in the middle (given back in icon) unless picture is empty.
+UIButtonOffer& MakeOfferButton(engine::Scene& scene, std::string name, engine::Transform& parent, glm::vec2 position,
+                               glm::vec2 size, std::string_view title, std::string picture, const SceneConfig& config,
+                               engine::Image*& icon) {
+  engine::Button& button =
+      MakeButton(scene, name, parent, kRight, position, size, "button_purple", kOfferFace, "", 0.0f);
+  engine::Transform& t = button.transform();
+  auto& offer = button.gameObject().AddComponent<UIButtonOffer>();
+  offer._btn = &button;
+  offer.OfferLastTimes = config.OfferLastTimes;
+  offer.OfferCoolDown = config.OfferCoolDown;
+  offer.txtBtn = &MakeText(scene, name + "Title", t, kTop, {0.0f, -12.0f}, {size.x, 20.0f}, title, 15.0f);
+  icon = nullptr;
+  if (!picture.empty()) {
+    icon = &MakeImage(scene, name + "Icon", t, kCentre, {0.0f, -2.0f}, {30.0f, 30.0f}, std::move(picture));
+    icon->raycastTarget = false;
+  }
+  return offer;
+}
+
+// The rewarded offers carry a small mark: pressing them plays a video.
+void AddVideoMark(engine::Scene& scene, UIButtonOffer& offer) {
+  engine::Image& mark = MakeImage(scene, "VideoMark", offer.transform(), kBottomRight, {-16.0f, 11.0f}, {24.0f, 15.0f},
+                                  "ad_video", glm::vec4(0.92f, 0.3f, 0.3f, 1.0f));
+  mark.raycastTarget = false;
+  MakeText(scene, "VideoMarkText", mark.transform(), kCentre, {0.0f, 0.0f}, {24.0f, 15.0f}, "AD", 10.0f);
+}
+
+// The extra ball's picture follows the state its animator plays ("Ball{map}_{level}").
+void AddBallPictureStates(engine::Animator& animator, engine::Image& picture, int maps) {
+  for (int m = 0; m < maps; ++m) {
+    for (int l = 1; l <= kBallLevelCount; ++l) {
+      std::string sprite = BallSprite(m, l - 1);
+      animator.AddState("Ball" + std::to_string(m) + "_" + std::to_string(l),
+                        [&picture, sprite = std::move(sprite)](engine::Animator&, float) {
+                          if (picture.sprite != sprite) picture.sprite = sprite;
+                        });
+    }
+  }
+}
+
+// A switch of the settings panel: a caption, and the toggle with its on and off pictures.
+UIModuleToggleSwitch& MakeSwitch(engine::Scene& scene, std::string name, engine::Transform& parent, float y,
+                                 std::string_view caption, bool on) {
+  MakeText(scene, name + "Caption", parent, kCentre, {-70.0f, y}, {180.0f, 44.0f}, caption, 24.0f);
+  engine::RectTransform& rect = MakeRect(scene, name, parent, kCentre, {100.0f, y}, {96.0f, 44.0f});
+  engine::GameObject& object = rect.gameObject();
+  auto& toggle = object.AddComponent<engine::Toggle>();
+  toggle.isOn = on;
+  auto& module = object.AddComponent<UIModuleToggleSwitch>();
+  module.toggleSwich = &toggle;
+  engine::Image& onPicture =
+      MakeImage(scene, "On", object.transform(), kCentre, {0.0f, 0.0f}, {96.0f, 44.0f}, "switch_on", kGreen);
+  onPicture.raycastTarget = false;
+  MakeText(scene, "OnText", onPicture.transform(), kCentre, {0.0f, 0.0f}, {96.0f, 44.0f}, "ON", 20.0f);
+  engine::Image& offPicture =
+      MakeImage(scene, "Off", object.transform(), kCentre, {0.0f, 0.0f}, {96.0f, 44.0f}, "switch_off", kGrey);
+  offPicture.raycastTarget = false;
+  MakeText(scene, "OffText", offPicture.transform(), kCentre, {0.0f, 0.0f}, {96.0f, 44.0f}, "OFF", 20.0f);
+  module.onSwitch = &onPicture.gameObject();
+  module.offSwitch = &offPicture.gameObject();
+  toggle.onValueChanged.Add(&module, [&module] { module.ToggleSwtichImage(); });
+  module.ToggleSwtichImage();
+  return module;
+}
+
+// An area that closes the panel it is a child of, the moment it is pressed.
+void AddCloseArea(engine::GameObject& object) {
+  object.AddComponent<engine::PointerDownArea>();
+  object.AddComponent<UIPanelClose>();
+}
+
+// Hidden until the gear button opens it: the sound and vibration switches and the volume.
+// A press outside the box or on its cross closes it.
+UIPanelSetting& MakeSettings(engine::Scene& scene, engine::Transform& canvas) {
+  engine::RectTransform& panel = MakeRect(scene, "PanelSetting", canvas, kStretch, {0.0f, 0.0f}, {0.0f, 0.0f});
+  engine::Transform& root = panel.transform();
+  auto& setting = panel.gameObject().AddComponent<UIPanelSetting>();
+  // Past the screen's edges, so its rounded corners stay out of sight.
+  engine::Image& backdrop = MakeImage(scene, "Backdrop", root, kStretch, {0.0f, 0.0f}, {800.0f, 800.0f}, "panel", kDim);
+  AddCloseArea(backdrop.gameObject());
+
+  engine::Image& box = MakeImage(scene, "Box", root, kCentre, {0.0f, 0.0f}, {380.0f, 360.0f}, "panel", kPanel);
+  engine::Transform& t = box.transform();
+  MakeText(scene, "Title", t, kTop, {0.0f, -40.0f}, {340.0f, 50.0f}, "SETTINGS", 32.0f, kGold);
+  setting.soundSwitch = &MakeSwitch(scene, "Sound", t, 60.0f, "Sound", true);
+  setting.vibrateSwitch = &MakeSwitch(scene, "Vibration", t, -10.0f, "Vibration", true);
+
+  MakeText(scene, "VolumeCaption", t, kCentre, {0.0f, -70.0f}, {340.0f, 36.0f}, "Volume", 22.0f);
+  engine::RectTransform& track = MakeRect(scene, "Volume", t, kCentre, {0.0f, -112.0f}, {280.0f, 28.0f});
+  auto& slider = track.gameObject().AddComponent<engine::Slider>();
+  slider.minValue = 0.0f;
+  slider.maxValue = 1.0f;
+  slider.SetValue(1.0f);
+  engine::Image& groove =
+      MakeImage(scene, "Groove", track.transform(), kStretch, {0.0f, 0.0f}, {0.0f, 0.0f}, "slider_track", kGrey);
+  groove.raycastTarget = false;
+  engine::Image& fill =
+      MakeImage(scene, "Fill", track.transform(), kStretch, {0.0f, 0.0f}, {0.0f, 0.0f}, "slider_fill", kGold);
+  fill.raycastTarget = false;
+  fill.fillAmount = slider.GetValue();
+  slider.onValueChanged.Add(&fill, [&fill, &slider] { fill.fillAmount = slider.GetValue(); });
+  setting.soundVol = &slider;
+
+  // The cross sits on the box's corner but belongs to the panel, so it closes all of it.
+  engine::Image& cross = MakeImage(scene, "Close", root, kCentre, {168.0f, 158.0f}, {48.0f, 48.0f}, "close",
+                                   glm::vec4(0.9f, 0.3f, 0.3f, 1.0f));
+  MakeText(scene, "CloseText", cross.transform(), kCentre, {0.0f, 0.0f}, {48.0f, 48.0f}, "X", 26.0f);
+  AddCloseArea(cross.gameObject());
+  panel.gameObject().SetActive(false);
+  return setting;
+}
+
+// Shown by the game controller while there is no network; the player may dismiss it.
+engine::GameObject& MakeNoInternetPanel(engine::Scene& scene, engine::Transform& canvas, UIManager& hud) {
+  // A little wider than the screen, so the strip runs from edge to edge.
+  engine::Image& panel = MakeImage(scene, "InternetRequire", canvas, kFullWidth, {0.0f, 60.0f}, {120.0f, 240.0f},
+                                   "panel", glm::vec4(0.05f, 0.05f, 0.1f, 0.92f));
+  engine::Transform& t = panel.transform();
+  MakeText(scene, "Message", t, kCentre, {0.0f, 40.0f}, {480.0f, 110.0f}, kNoInternetText, 26.0f);
+  engine::GameObject* object = &panel.gameObject();
+  engine::Button& ok =
+      MakeButton(scene, "Close", t, kBottom, {0.0f, 50.0f}, {180.0f, 64.0f}, "button_green", kGreen, "OK", 26.0f);
+  ok.onClick.Add(&hud, [&hud, object] { hud.CloseUI(object); });
+  object->SetActive(false);
+  return *object;
+}
+
 }  // namespace
 
 void BuildHud(engine::Scene& scene, const SceneConfig& config, GameWorld& world) {
@@ -183,23 +340,38 @@ void BuildHud(engine::Scene& scene, const SceneConfig& config, GameWorld& world)
   hud.txtMoneyChange =
       &MakeText(scene, "MoneyChange", root, kTop, {0.0f, -92.0f}, {250.0f, 28.0f}, "", 18.0f, kGold);
 
-  // Income per map, top left: one line each, the current map's marker lit.
-  engine::Image& incomeBox =
-      MakeImage(scene, "PanelIncome", root, kTopLeft, {70.0f, -150.0f}, {128.0f, 24.0f * static_cast<float>(maps) + 12.0f}, "panel", kPanel);
-  incomeBox.raycastTarget = false;
+  // Income per map, top left: one row per map, the current map's row lit. Each label
+  // sits inside its row, so it slides and hides with it when the panel collapses to the
+  // current map's row; the arrow beside the last row is the toggle.
+  const glm::vec2 rowSize{140.0f, 26.0f};
+  engine::RectTransform& incomeBox = MakeRect(scene, "PanelIncome", root, kTopLeft, {84.0f, -118.0f}, rowSize);
   auto& income = incomeBox.gameObject().AddComponent<UIPanelIncome>();
-  income.activeSprite = "dot_on";
-  income.unActiveSprite = "dot_off";
+  income.activeSprite = "button_blue";
+  income.unActiveSprite = "panel";
+  income.distance = rowSize.y * 1.4f;
   for (int m = 0; m < maps; ++m) {
-    const float y = (static_cast<float>(maps - 1) * 0.5f - static_cast<float>(m)) * 24.0f;
-    engine::Image& dot = MakeImage(scene, "Marker" + std::to_string(m), incomeBox.transform(), kLeft, {12.0f, y},
-                                   {12.0f, 12.0f}, income.unActiveSprite, kGold);
-    dot.raycastTarget = false;
-    income._imgIncome.push_back(&dot);
-    income._txtIncome.push_back(&MakeText(scene, "Income" + std::to_string(m), incomeBox.transform(), kLeft,
-                                          {72.0f, y}, {104.0f, 22.0f}, "$0/sec", 15.0f));
+    engine::Image& row =
+        MakeImage(scene, "IncomeRow" + std::to_string(m), incomeBox.transform(), kCentre,
+                  {0.0f, -income.distance * static_cast<float>(m)}, rowSize, income.unActiveSprite, kPanel);
+    row.raycastTarget = false;
+    income._imgIncome.push_back(&row);
+    income._txtIncome.push_back(&MakeText(scene, "Income" + std::to_string(m), row.transform(), kCentre, {0.0f, 0.0f},
+                                          {rowSize.x - 12.0f, rowSize.y - 4.0f}, "$0/sec", 15.0f));
   }
+  engine::Button& incomeToggle = MakeButton(scene, "IncomeToggle", incomeBox.transform(), kCentre,
+                                            {rowSize.x * 0.5f + 18.0f, -income.distance * static_cast<float>(maps - 1)},
+                                            {26.0f, 26.0f}, "button_gold", kGold, "^", 18.0f);
+  income._arrow = incomeToggle.image;
+  incomeToggle.onClick.Add(&income, [&income] { income.ChangeIncomeView(); });
   hud.panelIncome = &income;
+
+  // Settings at the top right, and the debug button that only a cheat run shows.
+  engine::Button& gear = MakeButton(scene, "SettingsButton", root, kTopRight, {-38.0f, -44.0f}, {56.0f, 56.0f},
+                                    "button_grey", kGrey, "\u2022\u2022\u2022", 20.0f);
+  hud.addMoney = &MakeButton(scene, "AddMoney", root, kTopRight, {-108.0f, -44.0f}, {64.0f, 44.0f}, "button_gold",
+                             kGold, "$$$", 20.0f);
+  hud.addMoney->onClick.Add(&hud, [&hud] { hud.CheatAddMoney(); });
+  hud.addMoney->gameObject().SetActive(hud.isCheatOn);
 
   // Map buttons at the sides; the next one carries a lock while its map is locked.
   hud._btnPrevMap = &MakePricedButton(scene, "PrevMap", root, kLeft, {44.0f, 60.0f}, {76.0f, 76.0f},
@@ -253,6 +425,33 @@ void BuildHud(engine::Scene& scene, const SceneConfig& config, GameWorld& world)
   hud.ballLayout = &layout;
   catalogue.gameObject().AddComponent<CatalogueReload>().layout = &layout;
 
+  // The offers, a column at the right edge between the map button and the catalogue:
+  // an extra ball and a speed-up for a video, a special ball for money.
+  const glm::vec2 offerSize{92.0f, 78.0f};
+  engine::Image* icon = nullptr;
+  UIButtonOffer& extra = MakeOfferButton(scene, "OfferBall", group.transform(), {-52.0f, -30.0f}, offerSize, "+BALL",
+                                         BallSprite(0, 0), config, icon);
+  extra.ballOfferAnim = &icon->gameObject().AddComponent<engine::Animator>();
+  AddBallPictureStates(*extra.ballOfferAnim, *icon, maps);
+  AddVideoMark(scene, extra);
+  UIButtonOffer& speed =
+      MakeOfferButton(scene, "OfferSpeed", group.transform(), {-52.0f, -116.0f}, offerSize, "SPEED", "", config, icon);
+  char factor[16];
+  std::snprintf(factor, sizeof factor, "\u00d7%g", static_cast<double>(config.speedOffer));
+  MakeText(scene, "OfferSpeedFactor", speed.transform(), kCentre, {0.0f, -4.0f}, {offerSize.x, 32.0f}, factor, 26.0f,
+           kGold);
+  AddVideoMark(scene, speed);
+  UIButtonOffer& special = MakeOfferButton(scene, "OfferSpecial", group.transform(), {-52.0f, -202.0f}, offerSize,
+                                           "OFFER", "special_0", config, icon);
+  special.ImgSpecialBall = icon;
+  icon->color = kGold;
+  for (int m = 0; m < maps; ++m) special.SpriteSpecialBalls.push_back("special_" + std::to_string(m));
+  special.txtPrice = &MakeText(scene, "OfferSpecialPrice", special.transform(), kBottom, {0.0f, 11.0f},
+                               {offerSize.x, 18.0f}, "", 15.0f, kGold);
+  hud._btnRwExtraBall = &extra;
+  hud._btnRwSpeed = &speed;
+  hud._btnRwSpecialBall = &special;
+
   // The tutorial hand: a pointer that bobs over the button it is attached to.
   engine::RectTransform& hand = MakeRect(scene, "HandGuide", root, kCentre, {0.0f, 0.0f}, {60.0f, 60.0f});
   engine::Image& handIcon = MakeImage(scene, "HandIcon", hand.transform(), kCentre, {18.0f, -30.0f}, {54.0f, 54.0f}, "hand");
@@ -273,6 +472,14 @@ void BuildHud(engine::Scene& scene, const SceneConfig& config, GameWorld& world)
 
   hud.txtAdsNotReady = &MakeText(scene, "AdsNotReady", root, kCentre, {0.0f, 0.0f}, {460.0f, 44.0f}, kAdsNotReadyText, 24.0f);
   hud.txtAdsNotReady->gameObject().SetActive(false);
+  hud.txtRoadFull = &MakeText(scene, "RoadFull", root, kCentre, {0.0f, 0.0f}, {460.0f, 44.0f}, kRoadFullText, 24.0f);
+  hud.txtRoadFull->gameObject().SetActive(false);
+
+  // The panels over everything else: settings, then the network request on top.
+  hud.panelSetting = &MakeSettings(scene, root);
+  hud._settingUI = &hud.panelSetting->gameObject();
+  gear.onClick.Add(&hud, [&hud] { hud.OpenUI(hud._settingUI); });
+  hud._internetRequirePanel = &MakeNoInternetPanel(scene, root, hud);
 
   // The clicks: each priced button pays what its label shows, then acts.
   GameManager* controller = &game;
@@ -288,4 +495,18 @@ void BuildHud(engine::Scene& scene, const SceneConfig& config, GameWorld& world)
   wire(hud._btnAddRoute, [controller] { controller->RoadAddRoute(); });
   wire(hud._btnNextmap, [controller] { controller->ChangeMap(+1); });
   wire(hud._btnPrevMap, [controller] { controller->ChangeMap(-1); });
+
+  // Each offer runs its own operation and reports the press.
+  extra._btn->onClick.Add(&extra, [&hud, &extra] {
+    extra.OnClickOfferBallButton();
+    hud.ButtonEventTracking("offer");
+  });
+  speed._btn->onClick.Add(&speed, [&hud, &speed] {
+    speed.OnClickIncreaseSpeedButton();
+    hud.ButtonEventTracking("speed");
+  });
+  special._btn->onClick.Add(&special, [&hud, &special] {
+    special.OnClickSpecialBallButton();
+    hud.ButtonEventTracking("special");
+  });
 }

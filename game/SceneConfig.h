@@ -134,12 +134,38 @@ struct MapConfig {
   };
 };
 
+// The ad networks' settings. The public test units are in the code; the production unit
+// ids and the second network's app key belong to the publisher's accounts, so they are
+// scene data, never code. Production ids may stay empty while isTestAD is true.
+struct AdsConfig {
+  bool isTestAD = true;
+  std::string interID;
+  std::string rewardID;
+  std::string bannerID;
+  // Whether the scene holds the second ad network's manager, and its app key.
+  bool ironSource = true;
+  std::string ironSourceAppKey;
+
+  static constexpr auto kJsonFields = std::tuple{
+      engine::JsonField{"isTestAD", &AdsConfig::isTestAD},
+      engine::JsonField{"interID", &AdsConfig::interID},
+      engine::JsonField{"rewardID", &AdsConfig::rewardID},
+      engine::JsonField{"bannerID", &AdsConfig::bannerID},
+      engine::JsonField{"ironSource", &AdsConfig::ironSource},
+      engine::JsonField{"ironSourceAppKey", &AdsConfig::ironSourceAppKey},
+  };
+};
+
 struct SceneConfig {
   std::string saveName = "playerdata.json";
   float defaultSpeedGlobal = 4.0f;
   float speedTap = 3.0f;
   float speedOffer = 2.0f;
   bool debugAdsMode = false;
+  // The offers' durations, in real seconds: how long the speed offer lasts, and how long
+  // the special-ball offer cools down after its run.
+  float OfferLastTimes = 30.0f;
+  float OfferCoolDown = 60.0f;
   CameraConfig camera;
   BallTemplateConfig ball;
   PinTemplateConfig pin;
@@ -149,6 +175,7 @@ struct SceneConfig {
   SpecialBallConfig specialBall;
   std::vector<ColorConfig> skyMapColors;
   std::vector<MapConfig> maps;
+  AdsConfig ads;
 
   static constexpr auto kJsonFields = std::tuple{
       engine::JsonField{"saveName", &SceneConfig::saveName},
@@ -156,6 +183,8 @@ struct SceneConfig {
       engine::JsonField{"speedTap", &SceneConfig::speedTap},
       engine::JsonField{"speedOffer", &SceneConfig::speedOffer},
       engine::JsonField{"debugAdsMode", &SceneConfig::debugAdsMode},
+      engine::JsonField{"OfferLastTimes", &SceneConfig::OfferLastTimes},
+      engine::JsonField{"OfferCoolDown", &SceneConfig::OfferCoolDown},
       engine::JsonField{"camera", &SceneConfig::camera},
       engine::JsonField{"ball", &SceneConfig::ball},
       engine::JsonField{"pin", &SceneConfig::pin},
@@ -165,5 +194,6 @@ struct SceneConfig {
       engine::JsonField{"specialBall", &SceneConfig::specialBall},
       engine::JsonField{"skyMapColors", &SceneConfig::skyMapColors},
       engine::JsonField{"maps", &SceneConfig::maps},
+      engine::JsonField{"ads", &SceneConfig::ads},
   };
 };

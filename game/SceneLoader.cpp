@@ -3,6 +3,8 @@
 #include <cmath>
 #include <fstream>
 #include <sstream>
+#include <string_view>
+#include <utility>
 
 #include "assets/DefaultScene.h"
 #include "engine/store/DataDirectory.h"
@@ -57,6 +59,39 @@ bool ValidateMap(const MapConfig& map, std::size_t index, std::string* error) {
   return true;
 }
 
+bool AllDigits(std::string_view text) {
+  if (text.empty()) return false;
+  for (const char c : text)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
+// An ad unit id as the ad service gives them: ca-app-pub-<publisher>/<unit>.
+bool IsAdUnitId(std::string_view id) {
+  constexpr std::string_view kPrefix = "ca-app-pub-";
+  if (!id.starts_with(kPrefix)) return false;
+  id.remove_prefix(kPrefix.size());
+  const std::size_t slash = id.find('/');
+  return slash != std::string_view::npos && AllDigits(id.substr(0, slash)) && AllDigits(id.substr(slash + 1));
+}
+
+bool ValidateAds(const AdsConfig& ads, std::string* error) {
+  const std::pair<const char*, const std::string*> units[] = {
+      {"interID", &ads.interID}, {"rewardID", &ads.rewardID}, {"bannerID", &ads.bannerID}};
+  for (const auto& [name, id] : units) {
+    if (!id->empty() && !IsAdUnitId(*id))
+      return Fail(error, std::string("ads: ") + name + " must look like ca-app-pub-<digits>/<digits>: \"" + *id + "\"");
+    if (id->empty() && !ads.isTestAD)
+      return Fail(error, std::string("ads: ") + name + " is needed when isTestAD is false");
+  }
+  if (ads.ironSource) {
+    if (ads.ironSourceAppKey.empty()) return Fail(error, "ads: ironSourceAppKey is needed when ironSource is true");
+    for (const char c : ads.ironSourceAppKey)
+      if (static_cast<unsigned char>(c) <= ' ') return Fail(error, "ads: ironSourceAppKey must have no spaces");
+  }
+  return true;
+}
+
 }  // namespace
 
 bool ValidateScene(const SceneConfig& scene, std::string* error) {
@@ -90,6 +125,7 @@ bool ValidateScene(const SceneConfig& scene, std::string* error) {
     return Fail(error, "pin needs a trigger radius and height above 0 and finite offsets");
   for (const SoundConfig& sound : scene.sounds)
     if (sound.wave < 0 || sound.wave > 4) return Fail(error, "sound \"" + sound.name + "\": wave must be 0 to 4");
+  if (!ValidateAds(scene.ads, error)) return false;
   return true;
 }
 

@@ -125,6 +125,8 @@ scene = {
     "speedTap": 3.0,
     "speedOffer": 2.0,
     "debugAdsMode": False,
+    "OfferLastTimes": 30.0,
+    "OfferCoolDown": 60.0,
     "camera": {"position": vec([0.0, 6.0, AXIS_Z - 20.0]), "eulerAngles": vec([15.0, 0.0, 0.0]),
                "orthographicSize": 10.0},
     "ball": {"speed": 4.0, "angle": 6.0, "isForceRotate": True, "radius": 0.35},
@@ -141,6 +143,16 @@ scene = {
         {"r": 0.98, "g": 0.74, "b": 0.55, "a": 1.0},
     ],
     "maps": [make_map(0, 4.0, 5), make_map(1, 4.4, 7), make_map(2, 4.8, 9)],
+    # The sample ad units serve while isTestAD is true. The production unit ids and the
+    # ironSource app key come from the publisher's accounts: fill them in for a release.
+    "ads": {
+        "isTestAD": True,
+        "interID": "",
+        "rewardID": "",
+        "bannerID": "",
+        "ironSource": True,
+        "ironSourceAppKey": "REPLACE-WITH-IRONSOURCE-APP-KEY",
+    },
 }
 
 out = pathlib.Path(__file__).resolve().parent.parent / "assets" / "scene.json"

@@ -8,6 +8,8 @@
 #include <stdexcept>
 
 #include "core/IntMath.h"
+#include "services/FireBaseAnalyticsManager.h"
+#include "services/GameAnalyticsEvents.h"
 
 namespace VelkCore {
 
@@ -98,6 +100,51 @@ float VelkGameCore::VelkDeistance(glm::vec3 a, glm::vec3 b) {
   const float xy = xx + yy;
   const float sum = xy + zz;
   return std::sqrt(sum);
+}
+
+namespace {
+
+AnalyticsParameter LevelParameter(int level) { return AnalyticsParameter{"level", static_cast<std::int64_t>(level)}; }
+
+}  // namespace
+
+void VelkGameCore::StartLevelEvent(int level) {
+  const std::string name = "level_" + std::to_string(level) + "_start";
+  if (FireBaseAnalyticsManager* firebase = FireBaseAnalyticsManager::Instance())
+    firebase->LogEvent(name, LevelParameter(level));
+  if (GameAnalyticsEvents* ga = GameAnalyticsEvents::Instance()) ga->GAProgressionEvent(name, GAProgressionStatus::Start);
+}
+
+void VelkGameCore::CompleteLevelEvent(int level, std::string_view stimes) {
+  const std::string prefix = "level_" + std::to_string(level) + "_complete";
+  const std::string timed = prefix + "_time_" + std::string(stimes);
+  if (GameAnalyticsEvents* ga = GameAnalyticsEvents::Instance()) {
+    ga->GAProgressionEvent(prefix, GAProgressionStatus::Complete);
+    ga->GAProgressionEvent(timed);
+  }
+  if (FireBaseAnalyticsManager* firebase = FireBaseAnalyticsManager::Instance())
+    firebase->LogEvent(timed, std::vector<AnalyticsParameter>{LevelParameter(level),
+                                                             AnalyticsParameter{"times", std::string(stimes)}});
+}
+
+void VelkGameCore::LoseGameEvent(int level) {
+  const std::string name = "level_" + std::to_string(level) + "_lose";
+  if (FireBaseAnalyticsManager* firebase = FireBaseAnalyticsManager::Instance())
+    firebase->LogEvent(name, LevelParameter(level));
+  if (GameAnalyticsEvents* ga = GameAnalyticsEvents::Instance()) ga->GAProgressionEvent(name, GAProgressionStatus::Fail);
+}
+
+void VelkGameCore::ReplayGameEvent(int level, std::string_view type) {
+  const std::string name = "level_" + std::to_string(level) + "_replay_" + std::string(type);
+  if (GameAnalyticsEvents* ga = GameAnalyticsEvents::Instance())
+    ga->GAProgressionEvent(name, GAProgressionStatus::Undefined);
+  if (FireBaseAnalyticsManager* firebase = FireBaseAnalyticsManager::Instance())
+    firebase->LogEvent(name, LevelParameter(level));
+}
+
+std::string VelkGameCore::CompleteTimes(float times) {
+  const FireBaseAnalyticsManager* firebase = FireBaseAnalyticsManager::Instance();
+  return firebase != nullptr ? firebase->CalculateTimerParam(times) : std::string();
 }
 
 }  // namespace VelkCore

@@ -40,6 +40,18 @@ class VelkGameCore {
     const glm::vec3 viewport = canvas.worldCamera->WorldToViewportPoint(worldPos);
     return {viewport.x, viewport.y, 0.0f};
   }
+
+  // Level reports for the studio's level-based games, to the "firebase" and
+  // "gameanalytics" services (each only when its wrapper exists). This game has no
+  // levels and sends none of them.
+  static void StartLevelEvent(int level);
+  static void CompleteLevelEvent(int level, std::string_view stimes);
+  static void LoseGameEvent(int level);
+  static void ReplayGameEvent(int level, std::string_view type);
+  // The duration bucket of a completion time ("020" ... "99vc"); empty without Firebase.
+  static std::string CompleteTimes(float times);
+  static void ReplayGameWinEvent() {}
+  static void ReplayGameLoseEvent() {}
 };
 
 }  // namespace VelkCore

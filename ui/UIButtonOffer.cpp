@@ -1,20 +1,187 @@
 #include "ui/UIButtonOffer.h"
 
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 #include "core/GameManager.h"
+#include "core/IntMath.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Time.h"
+#include "engine/store/Storage.h"
 #include "engine/widgets/Animator.h"
+#include "engine/widgets/Button.h"
 #include "engine/widgets/Image.h"
 #include "engine/widgets/Text.h"
+#include "road/BallControl.h"
 #include "road/RoadManager.h"
+#include "road/SpecialBallControl.h"
+#include "services/GoogleAdmobManager.h"
+#include "services/VelkGameCore.h"
 #include "ui/MoneyText.h"
 #include "ui/UIBallLayout.h"
 #include "ui/UIBallTypeOnMap.h"
 #include "ui/UIManager.h"
 
+namespace {
+
+constexpr const char* kMoneyKey = "Money";
+constexpr const char* kSpeedReady = "SPEED";
+constexpr const char* kSpecialReady = "OFFER";
+
+RoadManager* CurrentRoad() {
+  GameManager* game = GameManager::Instance();
+  return game != nullptr ? game->RoadManager() : nullptr;
+}
+
+}  // namespace
+
+bool UIButtonOffer::RewardAdReady() {
+  const GoogleAdmobManager* ads = GoogleAdmobManager::Instance();
+  return ads != nullptr && ads->IsRewardAdReady();
+}
+
+void UIButtonOffer::ShowRewardAd() {
+  const GameManager* game = GameManager::Instance();
+  if (game != nullptr && game->debugAdsMode) return;
+  if (GoogleAdmobManager* ads = GoogleAdmobManager::Instance()) ads->ShowRewardedAd();
+}
+
+void UIButtonOffer::SetInteractable(bool interact) {
+  if (_btn != nullptr) _btn->interactable = interact;
+}
+
+// The countdowns rewrite the label every frame: TimerCountShow's few characters stay in
+// the string's own small buffer and the label keeps its capacity, so nothing allocates.
+void UIButtonOffer::SetLabel(std::string_view text) {
+  if (txtBtn != nullptr) txtBtn->SetText(text);
+}
+
+void UIButtonOffer::SetTrails(bool shown) {
+  RoadManager* road = CurrentRoad();
+  if (road == nullptr) return;
+  for (BallControl* ball : road->BallsOnMap())
+    if (ball != nullptr) ball->ShowTrail(shown);
+}
+
+void UIButtonOffer::OnClickOfferBallButton() {
+  UIManager* hud = UIManager::Instance();
+  RoadManager* road = CurrentRoad();
+  if (road == nullptr) return;
+  // A full road could not take the ball, so the player would watch an ad for nothing:
+  // the road is asked first (IsMaxBall also refreshes its count), and no ad is shown.
+  if (road->IsMaxBall()) {
+    if (hud != nullptr) StartTask(hud->CourtnRoadFullMessage());
+    return;
+  }
+  if (!RewardAdReady()) {
+    if (hud != nullptr) StartTask(hud->CourtnWaitForAdsMessage());
+    return;
+  }
+  ShowRewardAd();
+  FindHighestBallLevel();
+  if (ballModel != nullptr) road->AddBallToQueueList(ballModel, nullptr, false);
+}
+
+void UIButtonOffer::OnClickIncreaseSpeedButton() {
+  // The button is not interactable while the speed runs; a second run would end the
+  // first one's multiplier early.
+  if (onSpeedOffer) return;
+  if (!RewardAdReady()) {
+    if (UIManager* hud = UIManager::Instance()) StartTask(hud->CourtnWaitForAdsMessage());
+    return;
+  }
+  ShowRewardAd();
+  StartTask(CourtnIncreaseSpeed());
+}
+
+engine::Task UIButtonOffer::CourtnIncreaseSpeed() {
+  float timer = OfferLastTimes;
+  SetInteractable(false);
+  onSpeedOffer = true;
+  if (GameManager* game = GameManager::Instance()) {
+    game->speedOfferMultil = game->speedOffer;
+    game->onBallSpeedChange.Invoke();
+  }
+  SetTrails(true);
+  // Real time: the offer itself raises the time scale, and must not shorten itself.
+  while (timer > 0.0f) {
+    timer -= engine::Time::UnscaledDeltaTime();
+    SetLabel(VelkCore::VelkGameCore::TimerCountShow(timer));
+    co_await engine::EndOfFrame();
+  }
+  co_await engine::NextFrame();
+  SetLabel(kSpeedReady);
+  SetInteractable(true);
+  onSpeedOffer = false;
+  if (GameManager* game = GameManager::Instance()) {
+    game->speedOfferMultil = 1.0f;
+    game->onBallSpeedChange.Invoke();
+  }
+  // A tap speed-up that still runs keeps the trails; it switches them off at its end.
+  RoadManager* road = CurrentRoad();
+  if (road != nullptr && road->speedOn) co_return;
+  SetTrails(false);
+}
+
+void UIButtonOffer::OnClickSpecialBallButton() {
+  GameManager* game = GameManager::Instance();
+  UIManager* hud = UIManager::Instance();
+  if (game == nullptr || hud == nullptr || game->SpecialBall == nullptr || onSpecialBall) return;
+  // The player pays the price the label shows, which the button's affordability test
+  // used too: the road may have grown since the label was written, and charging its
+  // price of now could take more than the player has.
+  if (engine::PlayerPrefs::GetInt(kMoneyKey, 0) < specialBallprice) return;
+  game->SpecialBall->gameObject().SetActive(true);
+  game->SpecialBall->EnableInit();
+  hud->SubtractMoney(specialBallprice);
+  StartTask(CourtnSpecialBall());
+}
+
+engine::Task UIButtonOffer::CourtnSpecialBall() {
+  GameManager* game = GameManager::Instance();
+  SpecialBallControl* ball = game != nullptr ? game->SpecialBall : nullptr;
+  if (ball == nullptr) co_return;
+  float remaining = 2.0f * ball->CalculateTimeToFinishRoute();
+  SetInteractable(false);
+  onSpecialBall = true;
+  // Twice the road's special price as it stands now, spread over the two laps in equal
+  // shares sized by this frame's time; each share is rounded up, so the total is a
+  // little more.
+  RoadManager* road = game->RoadManager();
+  const int price = road != nullptr ? road->CalcSpecialPrice() : specialBallprice;
+  const float twice = static_cast<float>(2 * static_cast<std::int64_t>(price));
+  const float step = remaining > 0.0f ? engine::Time::DeltaTime() * twice / remaining : 0.0f;
+  const std::int64_t share = IntMath::SaturatingToInt(std::ceil(static_cast<double>(step)));
+  while (remaining > 0.0f) {
+    remaining -= engine::Time::DeltaTime();
+    SetLabel(VelkCore::VelkGameCore::TimerCountShow(remaining));
+    ball->ForceBallToRotate();
+    const std::int64_t money = engine::PlayerPrefs::GetInt(kMoneyKey, 0);
+    engine::PlayerPrefs::SetInt(kMoneyKey, IntMath::SaturateToInt32(money + share));
+    co_await engine::EndOfFrame();
+  }
+  co_await engine::NextFrame();
+  ball->gameObject().SetActive(false);
+  UIManager::_OnUpdateSpecialBallPrice.Invoke();
+  StartTask(CourtnCoolDown());
+}
+
+engine::Task UIButtonOffer::CourtnCoolDown() {
+  float cooldown = OfferCoolDown;
+  while (cooldown > 0.0f) {
+    cooldown -= engine::Time::UnscaledDeltaTime();
+    SetLabel(VelkCore::VelkGameCore::TimerCountShow(cooldown));
+    co_await engine::EndOfFrame();
+  }
+  co_await engine::NextFrame();
+  SetLabel(kSpecialReady);
+  SetInteractable(true);
+  onSpecialBall = false;
+}
+
 void UIButtonOffer::UpdateSpecialBallPrice(int price) {
-  std::string text;
-  if (txtPrice != nullptr) txtPrice->SetText(ui_text::Money(text, "$", price, 2));
+  if (txtPrice != nullptr) txtPrice->SetText(ui_text::Money(priceText_, "$", price, 2));
   specialBallprice = price;
 }
 

@@ -1,13 +1,16 @@
 #pragma once
-// An offer button of the HUD: the extra ball, the special ball or the speed-up. This
-// holds what the HUD reads and refreshes on every offer refresh (the special ball's
-// price and icon, the extra ball's picture); the offers' clicks come with the ads.
+// An offer button of the HUD: the extra ball, the special ball or the speed-up. One class
+// serves all three; each button uses the fields and operations of its own offer. The two
+// rewarded offers ask the ad manager whether an ad is ready, ask it to show the ad and
+// grant their reward themselves, at once; the special ball is bought with money.
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/BallModel.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/Task.h"
 
 namespace engine {
 class Animator;
@@ -26,11 +29,23 @@ class UIButtonOffer : public engine::Component {
   engine::Text* txtBtn = nullptr;
   engine::Text* txtPrice = nullptr;
   float SpeedMultil = 1.0f;
-  float OfferCoolDown = 0.0f;
-  float OfferLastTimes = 0.0f;
+  float OfferCoolDown = 0.0f;   // real seconds
+  float OfferLastTimes = 0.0f;  // real seconds
   int specialBallprice = 0;
   bool onSpecialBall = false;
   bool onSpeedOffer = false;
+
+  // After a rewarded ad, one ball of the current map's highest unlocked level joins the
+  // queue.
+  void OnClickOfferBallButton();
+  // After a rewarded ad, the speed offer's multiplier for OfferLastTimes real seconds.
+  void OnClickIncreaseSpeedButton();
+  // Pays the price on the label and sends the special ball round twice.
+  void OnClickSpecialBallButton();
+
+  engine::Task CourtnIncreaseSpeed();
+  engine::Task CourtnSpecialBall();
+  engine::Task CourtnCoolDown();
 
   void UpdateSpecialBallPrice(int price);
   void SetSpecialBallIcon();
@@ -39,4 +54,13 @@ class UIButtonOffer : public engine::Component {
  private:
   // ballModel := the catalogue cell of the current road's highest unlocked level.
   void FindHighestBallLevel();
+  // A rewarded ad can be shown now; false without an ad manager.
+  static bool RewardAdReady();
+  // Shows the rewarded ad unless the scene runs without ads.
+  static void ShowRewardAd();
+  void SetInteractable(bool interact);
+  void SetLabel(std::string_view text);
+  void SetTrails(bool shown);
+
+  std::string priceText_;  // reused label text
 };

@@ -11,6 +11,8 @@
 #include "engine/widgets/RectTransform.h"
 #include "engine/widgets/Text.h"
 #include "road/RoadManager.h"
+#include "services/FireBaseAnalyticsManager.h"
+#include "services/GoogleAdmobManager.h"
 #include "ui/MoneyText.h"
 #include "ui/UIBallLayout.h"
 #include "ui/UIBallTypeOnMap.h"
@@ -267,8 +269,11 @@ void UIManager::SubtractMoney(int cost) {
   engine::PlayerPrefs::SetInt(kMoneyKey, IntMath::SaturateToInt32(money - cost));
 }
 
-engine::Task UIManager::CourtnWaitForAdsMessage() {
-  engine::Text* label = txtAdsNotReady;
+engine::Task UIManager::CourtnWaitForAdsMessage() { return CourtnRiseAndFade(txtAdsNotReady); }
+
+engine::Task UIManager::CourtnRoadFullMessage() { return CourtnRiseAndFade(txtRoadFull); }
+
+engine::Task UIManager::CourtnRiseAndFade(engine::Text* label) {
   if (label == nullptr) co_return;
   label->gameObject().SetActive(true);
   if (engine::TweenSystem* tweens = engine::TweenSystem::Of(scene())) {
@@ -298,3 +303,29 @@ void UIManager::MoneyChangeShow(std::string_view txt) {
 }
 
 void UIManager::CheatAddMoney() { engine::PlayerPrefs::SetInt(kMoneyKey, kCheatMoney); }
+
+void UIManager::EnableCheat() {
+  isCheatOn = true;
+  if (addMoney != nullptr) addMoney->gameObject().SetActive(true);
+}
+
+std::string_view UIManager::TrackedEventName(std::string_view name) {
+  if (name == "special") return "buy_special_ball";
+  if (name == "offer") return "click_offer";
+  if (name == "speed") return "click_speed_up";
+  return {};
+}
+
+void UIManager::ButtonEventTracking(std::string_view name) {
+  const std::string_view event = TrackedEventName(name);
+  if (event.empty()) return;
+  if (FireBaseAnalyticsManager* analytics = FireBaseAnalyticsManager::Instance()) analytics->LogEvent(event);
+}
+
+void UIManager::ShowInterstialAd() {
+  if (GoogleAdmobManager* ads = GoogleAdmobManager::Instance()) ads->ShowInterAd();
+}
+
+void UIManager::ShowRewardAd() {
+  if (GoogleAdmobManager* ads = GoogleAdmobManager::Instance()) ads->ShowRewardedAd();
+}

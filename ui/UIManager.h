@@ -1,7 +1,7 @@
 #pragma once
 // The heads-up display: the money label and icon, the priced action buttons, the map
 // buttons, the offers, the income panel, the catalogue and its popup, the tutorial hand
-// and the two messages. It decides no price or limit: every frame it asks the current
+// and its messages. It decides no price or limit: every frame it asks the current
 // road and the buttons and shows the answers (UpdateButtonPrice). Every reference is
 // wired by the scene set-up.
 #include <string>
@@ -23,6 +23,7 @@ class Text;
 class UIBallLayout;
 class UIButtonOffer;
 class UIPanelIncome;
+class UIPanelSetting;
 class UIPopupBall;
 class UIUnlockButton;
 
@@ -44,10 +45,13 @@ class UIManager : public UIAdapter {
   UIButtonOffer* _btnRwSpeed = nullptr;
   engine::Image* _moneyIcon = nullptr;
   engine::Text* txtAdsNotReady = nullptr;
+  // The extra-ball offer's message that the road has no room for another ball; shown
+  // like txtAdsNotReady.
+  engine::Text* txtRoadFull = nullptr;
   engine::Text* txtMoneyChange = nullptr;
   UIPanelIncome* panelIncome = nullptr;
   UIBallLayout* ballLayout = nullptr;
-  engine::Component* panelSetting = nullptr;
+  UIPanelSetting* panelSetting = nullptr;
   UIPopupBall* popupBall = nullptr;
   engine::GameObject* _internetRequirePanel = nullptr;
   engine::GameObject* buttonGroup = nullptr;
@@ -87,14 +91,28 @@ class UIManager : public UIAdapter {
   // Every price label and interactable flag, from the money and the current road.
   void UpdateButtonPrice();
   engine::Task CourtnWaitForAdsMessage();
+  engine::Task CourtnRoadFullMessage();
   bool IsSpeedOfferOn() const;
   // Shows the ad-not-ready message unless it is already showing.
   void TestInterestialAD();
   void MoneyChangeShow(std::string_view txt);
   void CheatAddMoney();
+  // Shows the debug button that runs CheatAddMoney.
+  void EnableCheat();
+
+  // One analytics event per offer press: "special", "offer" and "speed"; any other name
+  // reports nothing.
+  void ButtonEventTracking(std::string_view name);
+  // The event ButtonEventTracking reports for a name, empty for none.
+  static std::string_view TrackedEventName(std::string_view name);
+  // Forwarded to the ad manager when there is one; no reward is attached.
+  void ShowInterstialAd();
+  void ShowRewardAd();
 
  private:
   void AttachHand(engine::Button& button);
+  // Shows a message label for two seconds while it rises and fades, then puts it back.
+  engine::Task CourtnRiseAndFade(engine::Text* label);
   // "$" + the money text of amount with decimals, into a reused buffer.
   const std::string& MoneyText(int amount, int decimals, std::string_view suffix = {});
 

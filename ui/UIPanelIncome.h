@@ -1,6 +1,7 @@
 #pragma once
-// The per-map income panel: one label and one marker image per map; the marker of the
-// current map shows the active sprite.
+// The per-map income panel: one row image per map with its income label inside, the
+// current map's row on the active sprite. Its toggle collapses the list to the current
+// map's row and expands it again, sliding the rows and the toggle's arrow.
 #include <string>
 #include <vector>
 
@@ -13,8 +14,21 @@ class Text;
 
 class UIPanelIncome : public engine::Component {
  public:
+  static constexpr float kSlideSeconds = 0.2f;
+
   std::vector<engine::Text*> _txtIncome;
   std::vector<engine::Image*> _imgIncome;
   std::string activeSprite;
   std::string unActiveSprite;
+  engine::Image* _arrow = nullptr;
+  bool isMinimize = false;
+  // Spacing between rows; measured again at every collapse, so an expansion from a
+  // panel that starts collapsed uses the scene's value.
+  float distance = 0.0f;
+
+  void ChangeIncomeView();
+
+ private:
+  void Collapse();
+  void Expand();
 };

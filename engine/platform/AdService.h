@@ -59,6 +59,8 @@ class AdService {
   // LoadBanner succeeds and stays until destroyed.
   virtual AdHandle CreateBanner(const std::string& unitId, int width, int height) = 0;
   virtual void LoadBanner(AdHandle banner) = 0;
+  // A loaded banner is shown until hidden; hiding keeps it loaded.
+  virtual void SetBannerVisible(AdHandle banner, bool visible) = 0;
 };
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #pragma once
 // The real game scene, built by the game's own set-up in a temporary data directory.
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,13 +16,17 @@
 class GameRun {
  public:
   // Builds the scene and runs its first frame (the game controller's start).
-  explicit GameRun(const std::string& dataDir, std::optional<SceneConfig> config = std::nullopt) {
+  // beforeBuild may add configured services (an ad back-end, a fixed day) as a run of
+  // the app does before the game is built.
+  explicit GameRun(const std::string& dataDir, std::optional<SceneConfig> config = std::nullopt,
+                   const std::function<void(engine::Scene&)>& beforeBuild = {}) {
     std::string error;
     if (!config) config = LoadDefaultScene(&error);
     EXPECT_TRUE(config.has_value()) << error;
     storage = std::make_unique<engine::Storage>(dataDir);
     scene = std::make_unique<engine::Scene>(storage.get());
     bind = std::make_unique<engine::Scene::Bind>(*scene);
+    if (beforeBuild) beforeBuild(*scene);
     world = BuildGame(*scene, *config);
     scene->Tick(1.0 / 60.0);
   }

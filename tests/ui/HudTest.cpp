@@ -20,8 +20,10 @@
 #include "services/VelkGameCore.h"
 #include "ui/UIBallLayout.h"
 #include "ui/UIBallTypeOnMap.h"
+#include "ui/UIButtonOffer.h"
 #include "ui/UIManager.h"
 #include "ui/UIPanelIncome.h"
+#include "ui/UIPanelSetting.h"
 #include "ui/UIPopupBall.h"
 #include "ui/UIUnlockButton.h"
 
@@ -69,6 +71,39 @@ TEST_F(HudTest, FirstFrameShowsMoneyPricesAndFlags) {
   EXPECT_TRUE(Shown(hud._btnNextmap));
   hud._btnAddBall->SetPriceText(0);
   EXPECT_EQ(Label(hud._btnAddBall), "$0");
+}
+
+TEST_F(HudTest, FirstFrameOffersAreInPlaceAndWired) {
+  struct Offer {
+    const UIButtonOffer* offer;
+    const char* title;
+  };
+  for (const Offer o :
+       {Offer{hud._btnRwExtraBall, "+BALL"}, Offer{hud._btnRwSpeed, "SPEED"}, Offer{hud._btnRwSpecialBall, "OFFER"}}) {
+    ASSERT_NE(o.offer, nullptr);
+    SCOPED_TRACE(o.title);
+    ASSERT_NE(o.offer->_btn, nullptr);
+    EXPECT_TRUE(o.offer->_btn->IsInteractable() || o.offer == hud._btnRwSpecialBall);
+    EXPECT_TRUE(o.offer->_btn->onClick.HasCallbacks());
+    EXPECT_EQ(o.offer->txtBtn->GetText(), o.title);
+    // The scene's durations, in real seconds.
+    EXPECT_FLOAT_EQ(o.offer->OfferLastTimes, 30.0f);
+    EXPECT_FLOAT_EQ(o.offer->OfferCoolDown, 60.0f);
+  }
+  const UIButtonOffer& special = *hud._btnRwSpecialBall;
+  const int price = road0.CalcSpecialPrice();
+  EXPECT_EQ(special.specialBallprice, price);
+  EXPECT_EQ(special.txtPrice->GetText(),
+            std::string("$").append(VelkCore::VelkGameCore::ConvertLongNumToMoneyText(price, 2)));
+  EXPECT_EQ(special._btn->interactable, Money() >= price);
+  EXPECT_EQ(special.ImgSpecialBall->sprite, "special_0");
+  EXPECT_EQ(hud._btnRwExtraBall->ballOfferAnim->CurrentState(), "Ball0_1");
+  EXPECT_FALSE(hud.panelSetting->gameObject().activeSelf());
+  EXPECT_FALSE(hud._internetRequirePanel->activeSelf());
+  // Like the action buttons, the offers make way for the new-ball popup.
+  hud.buttonGroup->SetActive(false);
+  EXPECT_FALSE(hud._btnRwSpeed->_btn->IsInteractable());
+  hud.buttonGroup->SetActive(true);
 }
 
 TEST_F(HudTest, ExactlyThePriceIsEnough) {
@@ -351,6 +386,17 @@ TEST_F(HudTest, AdapterStateAndScreens) {
   EXPECT_EQ(Money(), 1000000000);
   hud.MoneyChangeShow("+$5");
   EXPECT_EQ(hud.txtMoneyChange->GetText(), "+$5");
+}
+
+TEST_F(HudTest, TheCheatButtonShowsOnlyOnceEnabled) {
+  ASSERT_NE(hud.addMoney, nullptr);
+  EXPECT_FALSE(hud.isCheatOn);
+  EXPECT_FALSE(hud.addMoney->gameObject().activeSelf());
+  hud.EnableCheat();
+  EXPECT_TRUE(hud.isCheatOn);
+  EXPECT_TRUE(hud.addMoney->IsInteractable());
+  hud.addMoney->Click();
+  EXPECT_EQ(Money(), 1000000000);
 }
 
 }  // namespace
