@@ -8,6 +8,10 @@
 #include "engine/scene/Scene.h"
 #include "engine/widgets/Button.h"
 #include "engine/widgets/WidgetEvents.h"
+#include "core/GameManager.h"
+#include "road/RoadManager.h"
+#include "services/GoogleAdmobManager.h"
+#include "ui/UIButtonOffer.h"
 #include "ui/UIManager.h"
 #include "ui/UIPopupBall.h"
 #include "ui/UIUnlockButton.h"
@@ -72,6 +76,32 @@ void Autoplay::Decide() {
     // The other prices were worked out for the money before this payment (and, after a
     // switch, for the road left behind): they wait for the HUD's next refresh.
     return;
+  }
+  // The offers, one press at a time like the rest: the special ball whenever it can be
+  // bought, a rewarded offer whenever its ad is ready (the extra ball only while the road
+  // has room for it).
+  auto offerPressable = [](const UIButtonOffer* offer) {
+    return offer != nullptr && offer->_btn != nullptr && offer->_btn->IsInteractable();
+  };
+  if (options_.offers && offerPressable(hud->_btnRwSpecialBall)) {
+    hud->_btnRwSpecialBall->_btn->Click();
+    ++presses_;
+    return;
+  }
+  const GoogleAdmobManager* ads = GoogleAdmobManager::Instance();
+  if (options_.offers && ads != nullptr && ads->IsRewardAdReady()) {
+    if (offerPressable(hud->_btnRwSpeed)) {
+      hud->_btnRwSpeed->_btn->Click();
+      ++presses_;
+      return;
+    }
+    const GameManager* game = GameManager::Instance();
+    const RoadManager* road = game != nullptr ? game->RoadManager() : nullptr;
+    if (offerPressable(hud->_btnRwExtraBall) && road != nullptr && road->CheckTotalBall()) {
+      hud->_btnRwExtraBall->_btn->Click();
+      ++presses_;
+      return;
+    }
   }
   // Cheapest first; on a tie the order of the button row.
   const std::array<UIUnlockButton*, 4> row{hud->_btnAddBall, hud->_btnAddPin, hud->_btnMergeBall,

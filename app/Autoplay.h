@@ -29,6 +29,7 @@ struct AutoplayOptions {
   bool greedy = false;   // press buttons every half second of play
   double tapRate = 0.0;  // taps of the play area per second of play; 0: none
   std::uint64_t seed = 1;
+  bool offers = true;    // greedy play also takes the offers (special ball, rewarded ones)
 };
 
 // A tap holds its finger for one frame and lifts it on the next, so at 60 frames a

@@ -50,6 +50,11 @@ std::string UsageText() {
          "                    64-bit number, default 1); the same command line plays the same game\n"
          "  --dump-hud        add to the summary line what the HUD shows: the money, each priced\n"
          "                    button's label and state, and every catalogue cell\n"
+         "  --ads MODE        how the local test ads behave: fill (load after a second, the\n"
+         "                    default), fail (never load) or slow (load after 20 seconds)\n"
+         "  --today DATE      take DATE (YYYY-MM-DD) as today's date, for the day-by-day reports\n"
+         "  --offline         play as if the device had no network connection\n"
+         "  --cheat           show a debug button that sets the money to $1B\n"
          "  --help            show this text\n";
 }
 
@@ -111,6 +116,27 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
       }
     } else if (arg == "--dump-hud") {
       line.dumpHud = true;
+    } else if (arg == "--ads") {
+      const std::string* v = value("a way for the ads to behave (fill, fail or slow)");
+      if (v == nullptr) return std::nullopt;
+      const std::optional<engine::LocalAdMode> mode = engine::LocalAdService::ParseMode(*v);
+      if (!mode) {
+        *error = "--ads takes fill, fail or slow, not \"" + *v + "\"";
+        return std::nullopt;
+      }
+      line.run.ads = *mode;
+    } else if (arg == "--today") {
+      const std::string* v = value("a date (YYYY-MM-DD)");
+      if (v == nullptr) return std::nullopt;
+      line.run.today = engine::CalendarDate::ParseIso(*v);
+      if (!line.run.today) {
+        *error = "--today needs a real date written YYYY-MM-DD, not \"" + *v + "\"";
+        return std::nullopt;
+      }
+    } else if (arg == "--offline") {
+      line.run.offline = true;
+    } else if (arg == "--cheat") {
+      line.run.cheat = true;
     } else if (arg == "--scene") {
       const std::string* v = value("a file");
       if (v == nullptr) return std::nullopt;

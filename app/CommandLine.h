@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "app/RunSetup.h"
+
 struct CommandLine {
   bool help = false;
   bool headless = false;
@@ -16,6 +18,7 @@ struct CommandLine {
   double tapRate = 0.0;          // taps of the play area per second; 0: none
   std::uint64_t seed = 1;        // for the taps' places and the tweens' shakes
   bool dumpHud = false;          // add what the HUD shows to the summary line
+  RunOptions run;                // ads, calendar day, offline, cheat
 };
 
 // Parses argv[1..]; on a fault returns nothing and explains it in *error.

@@ -17,7 +17,9 @@ HeadlessResult RunHeadless(const SceneConfig& scene, const HeadlessOptions& opti
   {
     engine::Scene world(&storage);
     const engine::Scene::Bind bound(world);
+    AddRunServices(world, options.run, RunClock::Virtual);
     const GameWorld game = BuildGame(world, scene);
+    ApplyRunOptions(game, options.run);
     // Every random choice of the run follows the seed, so a command line replays exactly.
     if (game.tweens != nullptr) game.tweens->Seed(options.seed);
     std::optional<Autoplay> player;

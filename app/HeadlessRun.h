@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "app/RunSetup.h"
 #include "engine/input/TouchScript.h"
 #include "game/SceneConfig.h"
 
@@ -15,6 +16,7 @@ struct HeadlessOptions {
   double tapRate = 0.0;                        // random taps of the play area per second
   std::uint64_t seed = 1;                      // taps' places and the tweens' shakes
   bool dumpHud = false;                        // the summary shows the HUD too
+  RunOptions run;                              // ads, calendar day, offline, cheat
 };
 
 struct HeadlessResult {

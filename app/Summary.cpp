@@ -5,6 +5,8 @@
 #include <nlohmann/json.hpp>
 
 #include "core/GameManager.h"
+#include "engine/platform/LocalAdService.h"
+#include "engine/platform/LocalAnalyticsSink.h"
 #include "engine/scene/GameObject.h"
 #include "engine/store/Storage.h"
 #include "engine/widgets/Button.h"
@@ -90,6 +92,11 @@ std::string MakeSummary(const GameWorld& world, double seconds, std::int64_t fra
     roads.push_back(std::move(r));
   }
   line["roads"] = std::move(roads);
+  nlohmann::ordered_json ads;
+  ads["inter_shown"] = world.ads != nullptr ? world.ads->InterstitialsShown() : 0;
+  ads["reward_shown"] = world.ads != nullptr ? world.ads->RewardedShown() : 0;
+  line["ads"] = std::move(ads);
+  line["events"] = world.analytics != nullptr ? world.analytics->EventCount() : 0;
   if (withHud) line["hud"] = HudOf(world.hud);
   return line.dump();
 }

@@ -47,6 +47,7 @@ int main(int argc, char** argv) {
   options.tapRate = line->tapRate;
   options.seed = line->seed;
   options.dumpHud = line->dumpHud;
+  options.run = line->run;
   if (!line->touchScriptPath.empty()) {
     std::ifstream in(line->touchScriptPath, std::ios::binary);
     std::ostringstream text;

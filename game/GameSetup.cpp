@@ -206,7 +206,7 @@ void AddPathLook(engine::Scene& scene, engine::Path& path, engine::PathMesh::Pro
   // Coarse enough to stay cheap on a phone with the road at its longest, fine enough that
   // the loops look round.
   sweep.sides = 10;
-  sweep.spacing = 0.45f;
+  sweep.spacing = 0.7f;
   engine::AssetStore& assets = Service<engine::AssetStore>(scene);
   engine::Material& material = assets.AddMaterial(engine::Material(object.name));
   material.SetColor("_Color", colour);
@@ -503,6 +503,8 @@ GameWorld BuildGame(engine::Scene& scene, const SceneConfig& config) {
   }
   BuildHud(scene, config, world);
   BuildServices(scene, config);
+  world.ads = scene.GetService<engine::LocalAdService>();
+  world.analytics = scene.GetService<engine::LocalAnalyticsSink>();
   scene.FlushAwake();
   return world;
 }

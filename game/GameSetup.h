@@ -9,6 +9,8 @@
 namespace engine {
 class AudioSystem;
 class Button;
+class LocalAdService;
+class LocalAnalyticsSink;
 class Camera;
 class Input;
 class PhysicsWorld;
@@ -36,6 +38,9 @@ struct GameWorld {
   engine::TweenSystem* tweens = nullptr;
   engine::Input* input = nullptr;
   engine::AudioSystem* sound = nullptr;
+  // The run's ad network and analytics log (the summary reports what they saw).
+  engine::LocalAdService* ads = nullptr;
+  engine::LocalAnalyticsSink* analytics = nullptr;
   // The HUD, and the control that closes its new-ball popup.
   UIManager* hud = nullptr;
   engine::Button* popupClose = nullptr;

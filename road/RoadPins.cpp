@@ -18,7 +18,9 @@ bool RoadManager::IsMaxPin() {
 
 bool RoadManager::IsMaxBall() {
   MaxBall = PerLoop(roadModel.MaxBallPerRoute, expandTimes);
-  CurrentTotalBall = static_cast<int>(_ballsOnMap.size() + QueueBalls.size());
+  // The three balls of a running merge still count: they become one ball in the queue,
+  // and buying in their place meanwhile would carry the road past its limit.
+  CurrentTotalBall = static_cast<int>(_ballsOnMap.size() + QueueBalls.size() + mergingBalls_.size());
   return CurrentTotalBall >= MaxBall;
 }
 

@@ -29,6 +29,7 @@ LocalAdService::LocalAdService(MainThreadQueue& queue, Options options)
   ads_.resize(kPreparedAds);
   for (Ad& ad : ads_) ad.unitId.reserve(kUnitIdRoom);
   timers_.reserve(64);
+  sceneTimers_.reserve(64);
   thread_ = std::thread([this] { TimerLoop(); });
 }
 
@@ -147,6 +148,13 @@ double LocalAdService::Now() const {
 
 void LocalAdService::BeginFrame() {
   if (options_.settleEachFrame) WaitIdle();
+  const double now = Now();
+  while (!sceneTimers_.empty() && sceneTimers_.front().due <= now) {
+    std::pop_heap(sceneTimers_.begin(), sceneTimers_.end(), [](const SceneTimer& a, const SceneTimer& b) { return Later(a, b); });
+    const std::uint64_t word = sceneTimers_.back().word;
+    sceneTimers_.pop_back();
+    queue_->Post([this, word] { Deliver(word); }, this);
+  }
   if (showing_ && options_.autoCloseSeconds > 0.0 && Now() - shownAt_ >= options_.autoCloseSeconds) Close();
 }
 
@@ -216,6 +224,11 @@ std::size_t LocalAdService::LiveCount() const {
 }
 
 void LocalAdService::Schedule(double seconds, Note note, std::uint64_t id) {
+  if (options_.delaysOnSceneClock) {
+    sceneTimers_.push_back(SceneTimer{Now() + std::max(seconds, 0.0), nextOrder_++, (id << 4) | static_cast<std::uint64_t>(note)});
+    std::push_heap(sceneTimers_.begin(), sceneTimers_.end(), [](const SceneTimer& a, const SceneTimer& b) { return Later(a, b); });
+    return;
+  }
   const auto delay = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(std::max(seconds, 0.0)));
   {
     const std::lock_guard lock(mutex_);

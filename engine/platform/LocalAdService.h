@@ -42,6 +42,10 @@ struct LocalAdOptions {
   // delays every answer then arrives in the frame after its request, so the same run
   // gives the same answers in the same frames (reproducible headless runs).
   bool settleEachFrame = false;
+  // Count the delays on the scene's clock (the virtual clock of a headless run) instead
+  // of the wall clock: the answers then come after the same seconds of play on every
+  // machine, however fast the run goes.
+  bool delaysOnSceneClock = false;
   double initializeSeconds = 0.5;
   double fillSeconds = 1.0;
   double slowSeconds = 20.0;
@@ -174,6 +178,13 @@ class LocalAdService : public AdService, public SceneSystem {
   std::condition_variable wake_;
   std::condition_variable idle_;
   std::vector<Timer> timers_;  // a min-heap on (due, order)
+  // Game thread only: delays on the scene's clock, a min-heap on (due, order).
+  struct SceneTimer {
+    double due = 0.0;
+    std::uint64_t order = 0;
+    std::uint64_t word = 0;
+  };
+  std::vector<SceneTimer> sceneTimers_;
   std::uint64_t nextOrder_ = 1;
   bool busy_ = false;
   bool stopping_ = false;

@@ -19,6 +19,8 @@
 #include "road/RoadManager.h"
 #include "services/VelkGameCore.h"
 #include "support/TestSupport.h"
+#include "ui/UIButtonOffer.h"
+#include "services/GoogleAdmobManager.h"
 #include "ui/UIManager.h"
 #include "ui/UIPopupBall.h"
 #include "ui/UIUnlockButton.h"
@@ -101,7 +103,7 @@ class GreedyPlayer : public testing::Test {
 };
 
 TEST_F(GreedyPlayer, PressesTheCheapestButtonItCanAffordEveryHalfSecond) {
-  Autoplay player(*run.scene, run.world, AutoplayOptions{true, 0.0, 1});
+  Autoplay player(*run.scene, run.world, AutoplayOptions{true, 0.0, 1, false});
   for (std::int64_t f = 1; f < 30; ++f) Frame(player, f);
   EXPECT_EQ(player.Presses(), 0);
   EXPECT_EQ(Purchases(), 0);
@@ -134,7 +136,7 @@ TEST_F(GreedyPlayer, TheNextMapIsAPressOfItsOwn) {
   run.Frames(1);
   ASSERT_TRUE(hud._btnNextmap->_btn->IsInteractable());
   ASSERT_TRUE(hud._btnAddBall->_btn->IsInteractable());
-  Autoplay player(*run.scene, run.world, AutoplayOptions{true, 0.0, 1});
+  Autoplay player(*run.scene, run.world, AutoplayOptions{true, 0.0, 1, false});
   player.BeforeFrame(30);
   EXPECT_EQ(game.PlayerSaveData.numMapUnlock, 2);
   EXPECT_EQ(game.currentMapId, 0);
@@ -153,10 +155,36 @@ TEST_F(GreedyPlayer, ClosesTheNewBallPopupBeforeBuying) {
   hud.popupBall->gameObject().SetActive(true);
   run.Frames(1);
   ASSERT_FALSE(hud._btnAddBall->_btn->IsInteractable()) << "the popup hides the action buttons";
-  Autoplay player(*run.scene, run.world, AutoplayOptions{true, 0.0, 1});
+  Autoplay player(*run.scene, run.world, AutoplayOptions{true, 0.0, 1, false});
   player.BeforeFrame(30);
   EXPECT_FALSE(hud.popupBall->IsActive());
   EXPECT_EQ(Purchases(), 1);
+}
+
+// The offers are presses like the others, one per look: the special ball as soon as its
+// label price can be paid, then a rewarded offer whenever its ad is ready.
+TEST_F(GreedyPlayer, TakesTheOffersOnePressAtATime) {
+  UIButtonOffer& special = *hud._btnRwSpecialBall;
+  UIButtonOffer& speed = *hud._btnRwSpeed;
+  ASSERT_TRUE(special._btn->IsInteractable());
+  const int price = special.specialBallprice;
+  ASSERT_GT(price, 0);
+  Autoplay player(*run.scene, run.world, AutoplayOptions{true, 0.0, 1, true});
+  for (std::int64_t f = 1; f < 30; ++f) Frame(player, f);
+  const int before = Money();
+  player.BeforeFrame(30);
+  EXPECT_TRUE(special.onSpecialBall);
+  // Paid the label's price; the run's first share of its pay-out comes in at once.
+  EXPECT_LT(Money(), before);
+  EXPECT_GT(Money(), before - price);
+  EXPECT_EQ(Purchases(), 0);
+  run.scene->Tick(1.0 / 60.0);
+
+  for (std::int64_t f = 31; f < 60; ++f) Frame(player, f);
+  ASSERT_TRUE(GoogleAdmobManager::Instance()->IsRewardAdReady());
+  player.BeforeFrame(60);
+  EXPECT_TRUE(speed.onSpeedOffer);
+  EXPECT_EQ(Purchases(), 0);
 }
 
 // Each tap is one frame down and lifted on the next, on the play area, at the rate asked.
@@ -273,53 +301,59 @@ TEST(AutoplayedHour, BuysMergesExpandsAndTheNextRunGoesOn) {
   EXPECT_GE(road["expand"].get<int>(), 1) << hour.dump();
   EXPECT_EQ(hour["hud"]["money"], Money(hour["money"].get<int>()));
 
-  // Every ball is on the road, in the queue, or one of the three a running merge holds:
-  // the start ball, plus each bought, less two for each merge.
-  const int owned = 1 + road["add_ball"].get<int>() - 2 * road["merge"].get<int>();
-  const int seen = road["balls"].get<int>() + road["queued"].get<int>();
-  EXPECT_TRUE(seen == owned || seen == owned - 3) << "seen " << seen << ", owned " << owned;
-
-  // The save is written at each purchase of a pin or a loop and whenever a ball drops
-  // onto the road, so pins and loops match exactly; a ball still in the queue is not in
-  // the file yet, and neither is its purchase.
+  // The save is written at every purchase, so for every unlocked map it holds exactly the
+  // summary's counters, and every ball the player owns: on the road, in the queue, or one
+  // of the three a running merge holds.
   const auto save = nlohmann::json::parse(ReadFile(dir / "playerdata.json"));
   EXPECT_EQ(save["numMapUnlock"], hour["maps_unlocked"]);
-  const auto& saved = SavedRoad(save, 0);
-  EXPECT_EQ(saved["numOfPin"], road["pins"]);
-  EXPECT_EQ(saved["expendTimes"], road["expand"]);
-  EXPECT_EQ(saved["addPinTimes"], road["add_pin"]);
-  const int unsavedBuys = road["add_ball"].get<int>() - saved["addBallTimes"].get<int>();
-  const int unsavedMerges = road["merge"].get<int>() - saved["mergeBallTimes"].get<int>();
-  EXPECT_GE(unsavedBuys, 0);
-  EXPECT_GE(unsavedMerges, 0);
-  EXPECT_LE(unsavedBuys + unsavedMerges, road["queued"].get<int>());
-  const int savedBalls = static_cast<int>(saved["balls"].size());
-  EXPECT_LE(road["balls"].get<int>(), savedBalls);
-  EXPECT_LE(saved["ballLevelUnlock"].get<int>(), road["ball_level"].get<int>());
+  const int unlocked = hour["maps_unlocked"].get<int>();
+  for (int m = 0; m < unlocked; ++m) {
+    SCOPED_TRACE(m);
+    const auto& r = hour["roads"][static_cast<std::size_t>(m)];
+    const auto& saved = SavedRoad(save, m);
+    EXPECT_EQ(saved["numOfPin"], r["pins"]);
+    EXPECT_EQ(saved["expendTimes"], r["expand"]);
+    EXPECT_EQ(saved["addPinTimes"], r["add_pin"]);
+    EXPECT_EQ(saved["addBallTimes"], r["add_ball"]);
+    EXPECT_EQ(saved["mergeBallTimes"], r["merge"]);
+    EXPECT_EQ(saved["ballLevelUnlock"], r["ball_level"]);
+    const int seen = r["balls"].get<int>() + r["queued"].get<int>();
+    const int savedBalls = static_cast<int>(saved["balls"].size());
+    EXPECT_TRUE(savedBalls == seen || savedBalls == seen + 3) << "saved " << savedBalls << ", seen " << seen;
+  }
 
-  // A restart restores the saved road and keeps the money.
+  // A restart restores every saved road and keeps the money.
   const auto restart = Play("--seconds 0.5", dir);
-  const auto& again = restart["roads"][0];
   EXPECT_GE(restart["money"].get<int>(), hour["money"].get<int>());
   EXPECT_EQ(restart["maps_unlocked"], hour["maps_unlocked"]);
-  EXPECT_EQ(again["balls"].get<int>() + again["queued"].get<int>(), savedBalls);
-  EXPECT_EQ(again["pins"], saved["numOfPin"]);
-  EXPECT_EQ(again["expand"], saved["expendTimes"]);
-  EXPECT_EQ(again["add_ball"], saved["addBallTimes"]);
-  EXPECT_EQ(again["add_pin"], saved["addPinTimes"]);
-  EXPECT_EQ(again["merge"], saved["mergeBallTimes"]);
-  EXPECT_EQ(again["ball_level"], saved["ballLevelUnlock"]);
+  for (int m = 0; m < unlocked; ++m) {
+    SCOPED_TRACE(m);
+    const auto& again = restart["roads"][static_cast<std::size_t>(m)];
+    const auto& saved = SavedRoad(save, m);
+    EXPECT_EQ(again["balls"].get<int>() + again["queued"].get<int>(), static_cast<int>(saved["balls"].size()));
+    EXPECT_EQ(again["pins"], saved["numOfPin"]);
+    EXPECT_EQ(again["expand"], saved["expendTimes"]);
+    EXPECT_EQ(again["add_ball"], saved["addBallTimes"]);
+    EXPECT_EQ(again["add_pin"], saved["addPinTimes"]);
+    EXPECT_EQ(again["merge"], saved["mergeBallTimes"]);
+    EXPECT_EQ(again["ball_level"], saved["ballLevelUnlock"]);
+  }
 
-  // And greedy play goes on buying from those counters, not from a fresh road's.
+  // And greedy play goes on from those counters, not from fresh roads' (after an hour
+  // there may be nothing left to buy: then it only keeps what it has).
   const auto more = Play("--seconds 600 --autoplay greedy --tap-rate 1 --seed 8", dir);
-  const auto& grown = more["roads"][0];
-  const auto total = [](const nlohmann::json& r) {
-    return r["add_ball"].get<int>() + r["add_pin"].get<int>() + r["merge"].get<int>() + r["expand"].get<int>();
+  const auto total = [](const nlohmann::json& line) {
+    int sum = 0;
+    for (const auto& r : line["roads"])
+      sum += r["add_ball"].get<int>() + r["add_pin"].get<int>() + r["merge"].get<int>() + r["expand"].get<int>();
+    return sum;
   };
-  EXPECT_GT(total(grown), total(again));
-  EXPECT_GE(grown["add_ball"].get<int>(), again["add_ball"].get<int>());
-  EXPECT_GE(grown["pins"].get<int>(), again["pins"].get<int>());
-  EXPECT_GE(grown["expand"].get<int>(), again["expand"].get<int>());
+  EXPECT_GE(total(more), total(restart));
+  for (std::size_t m = 0; m < 3; ++m) {
+    EXPECT_GE(more["roads"][m]["add_ball"].get<int>(), restart["roads"][m]["add_ball"].get<int>());
+    EXPECT_GE(more["roads"][m]["pins"].get<int>(), restart["roads"][m]["pins"].get<int>());
+    EXPECT_GE(more["roads"][m]["expand"].get<int>(), restart["roads"][m]["expand"].get<int>());
+  }
 }
 
 }  // namespace

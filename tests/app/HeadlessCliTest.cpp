@@ -27,7 +27,8 @@ TEST(HeadlessRun, PrintsOneSummaryLineAndSaves) {
   ASSERT_EQ(result.exitCode, 0) << result.err;
   ASSERT_EQ(std::count(result.out.begin(), result.out.end(), '\n'), 1) << result.out;
   const auto line = nlohmann::ordered_json::parse(result.out);
-  EXPECT_EQ(Keys(line), (std::vector<std::string>{"seconds", "frames", "money", "current_map", "maps_unlocked", "pin_contacts", "roads"}));
+  EXPECT_EQ(Keys(line), (std::vector<std::string>{"seconds", "frames", "money", "current_map", "maps_unlocked",
+                                                "pin_contacts", "roads", "ads", "events"}));
   EXPECT_EQ(line["seconds"], 2.5);
   EXPECT_EQ(line["frames"], 150);
   EXPECT_EQ(line["money"], 120 + line["pin_contacts"].get<int>());
@@ -87,7 +88,8 @@ TEST(CommandLine, HelpListsEveryOption) {
   const auto result = RunCommand(Binary() + " --help");
   EXPECT_EQ(result.exitCode, 0);
   for (const char* option : {"--headless", "--seconds", "--data-dir", "--scene", "--touch-script", "--autoplay",
-                             "--tap-rate", "--seed", "--dump-hud", "--help"})
+                             "--tap-rate", "--seed", "--dump-hud", "--ads", "--today", "--offline", "--cheat",
+                             "--help"})
     EXPECT_NE(result.out.find(option), std::string::npos) << option;
 }
 
@@ -118,6 +120,13 @@ TEST(CommandLine, RefusesWhatItCannotDo) {
       {"--headless --seed 1.5", "--seed"},
       {"--headless --seed 18446744073709551616", "--seed"},
       {"--headless --seed ''", "--seed"},
+      {"--headless --ads", "--ads"},
+      {"--headless --ads always", "--ads"},
+      {"--headless --ads FILL", "--ads"},
+      {"--headless --today", "--today"},
+      {"--headless --today 2027-02-29", "--today"},
+      {"--headless --today 2027-1-5", "--today"},
+      {"--headless --today 05/01/2027", "--today"},
   };
   for (const Case& c : cases) {
     const auto result = RunCommand(Binary() + " " + c.args + " --data-dir " + dir.Str());

@@ -306,3 +306,26 @@ TEST(Merge, ASecondPressAndAMapChangeWaitForTheRunningMerge) {
 }
 
 }  // namespace
+
+namespace {
+
+// The three balls of a running merge still count against the road's limit, so balls
+// bought meanwhile cannot carry the road past it when the merged ball arrives.
+TEST(Merge, TheMergingBallsCountAgainstTheBallLimit) {
+  TempDir dir;
+  GameRun run(dir.Str());
+  RoadManager& road = Road(run);
+  PrepareRoad(run, road, {0, 0, 0, 0, 0, 0}, 0);
+  road.roadModel.MaxBallPerRoute = 6;
+  ASSERT_TRUE(road.IsMaxBall());
+  run.world.gameManager->RoadMergeBall();
+  ASSERT_TRUE(road.onMerge);
+  EXPECT_EQ(road.BallsOnMap().size(), 3u);
+  EXPECT_TRUE(road.IsMaxBall());
+  EXPECT_FALSE(road.CheckTotalBall());
+  ASSERT_TRUE(RunUntil(run, [&] { return !road.onMerge; }, 4 * 60));
+  EXPECT_FALSE(road.IsMaxBall());
+  EXPECT_EQ(road.CurrentTotalBall, 4);
+}
+
+}  // namespace

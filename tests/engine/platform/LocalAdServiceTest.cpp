@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/platform/MainThreadQueue.h"
+#include "engine/scene/Scene.h"
+
 namespace {
 
 using engine::AdFormat;
@@ -273,6 +276,34 @@ TEST(LocalAdService, NoCallbackRunsAfterTheServiceIsGone) {
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
   queue.BeginFrame();
   EXPECT_EQ(answers, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A headless run's network: its delays are seconds of play, however fast the frames go.
+TEST(LocalAdService, DelaysOnTheScenesClockCountSecondsOfPlay) {
+  engine::Scene scene;
+  const engine::Scene::Bind bound(scene);
+  engine::MainThreadQueue& queue = scene.AddService<engine::MainThreadQueue>();
+  LocalAdService::Options options;
+  options.fillSeconds = 1.0;
+  options.delaysOnSceneClock = true;
+  LocalAdService& ads = scene.AddService<LocalAdService>(queue, options);
+  AdHandle got;
+  ads.Load(AdFormat::Rewarded, "unit", [&got](AdHandle ad, const std::optional<engine::AdError>& error) {
+    if (!error) got = ad;
+  });
+  int frames = 0;
+  while (!got && frames < 600) {
+    scene.Tick(1.0 / 60.0);
+    ++frames;
+  }
+  // Due after 60 frames, posted at the start of the next and delivered at the one after.
+  EXPECT_GE(frames, 60);
+  EXPECT_LE(frames, 63);
+  EXPECT_TRUE(ads.CanShow(got));
 }
 
 }  // namespace
