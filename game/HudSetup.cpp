@@ -53,6 +53,11 @@ constexpr Anchor kCentre{{0.5f, 0.5f}, {0.5f, 0.5f}};
 constexpr Anchor kTop{{0.5f, 1.0f}, {0.5f, 1.0f}};
 constexpr Anchor kTopLeft{{0.0f, 1.0f}, {0.0f, 1.0f}};
 constexpr Anchor kTopRight{{1.0f, 1.0f}, {1.0f, 1.0f}};
+// The ad banner takes the bottom strip of the screen (60 points) for the whole run; the
+// HUD's bottom rows sit above it.
+constexpr float kBannerRoom = 62.0f;
+// The map buttons stand above the column of offers at the right edge.
+constexpr float kMapButtonHeight = 210.0f;
 constexpr Anchor kBottom{{0.5f, 0.0f}, {0.5f, 0.0f}};
 constexpr Anchor kBottomRight{{1.0f, 0.0f}, {1.0f, 0.0f}};
 constexpr Anchor kLeft{{0.0f, 0.5f}, {0.0f, 0.5f}};
@@ -374,9 +379,11 @@ void BuildHud(engine::Scene& scene, const SceneConfig& config, GameWorld& world)
   hud.addMoney->gameObject().SetActive(hud.isCheatOn);
 
   // Map buttons at the sides; the next one carries a lock while its map is locked.
-  hud._btnPrevMap = &MakePricedButton(scene, "PrevMap", root, kLeft, {44.0f, 60.0f}, {76.0f, 76.0f},
+  hud._btnPrevMap = &MakePricedButton(scene, "PrevMap", root, kLeft, {44.0f, kMapButtonHeight},
+                                      {76.0f, 76.0f},
                                       ButtonType::PREVIOUSMAP, "<");
-  hud._btnNextmap = &MakePricedButton(scene, "NextMap", root, kRight, {-44.0f, 60.0f}, {76.0f, 76.0f},
+  hud._btnNextmap = &MakePricedButton(scene, "NextMap", root, kRight, {-44.0f, kMapButtonHeight},
+                                      {76.0f, 76.0f},
                                       ButtonType::NEXTMAP, ">");
   hud._btnNextmap->unlockedSprite = "button_blue";
   hud._btnNextmap->enoughMoneySprite = "button_gold";
@@ -402,7 +409,7 @@ void BuildHud(engine::Scene& scene, const SceneConfig& config, GameWorld& world)
   UIUnlockButton* made[4] = {};
   for (int i = 0; i < 4; ++i) {
     const float x = (static_cast<float>(i) - 1.5f) * step;
-    made[i] = &MakePricedButton(scene, actions[i].name, group.transform(), kBottom, {x, 66.0f}, buttonSize,
+    made[i] = &MakePricedButton(scene, actions[i].name, group.transform(), kBottom, {x, 66.0f + kBannerRoom}, buttonSize,
                                 actions[i].type, actions[i].title);
   }
   hud._btnAddBall = made[0];
@@ -411,7 +418,7 @@ void BuildHud(engine::Scene& scene, const SceneConfig& config, GameWorld& world)
   hud._btnAddRoute = made[3];
 
   engine::RectTransform& catalogue =
-      MakeRect(scene, "BallLayout", group.transform(), kBottom, {0.0f, 180.0f}, {8.0f * 66.0f, 92.0f});
+      MakeRect(scene, "BallLayout", group.transform(), kBottom, {0.0f, 180.0f + kBannerRoom}, {8.0f * 66.0f, 92.0f});
   auto& grid = catalogue.gameObject().AddComponent<engine::GridLayout>();
   grid.cellSize = {64.0f, 92.0f};
   grid.spacing = {2.0f, 0.0f};
@@ -429,19 +436,19 @@ void BuildHud(engine::Scene& scene, const SceneConfig& config, GameWorld& world)
   // an extra ball and a speed-up for a video, a special ball for money.
   const glm::vec2 offerSize{92.0f, 78.0f};
   engine::Image* icon = nullptr;
-  UIButtonOffer& extra = MakeOfferButton(scene, "OfferBall", group.transform(), {-52.0f, -30.0f}, offerSize, "+BALL",
+  UIButtonOffer& extra = MakeOfferButton(scene, "OfferBall", group.transform(), {-52.0f, -30.0f + kBannerRoom}, offerSize, "+BALL",
                                          BallSprite(0, 0), config, icon);
   extra.ballOfferAnim = &icon->gameObject().AddComponent<engine::Animator>();
   AddBallPictureStates(*extra.ballOfferAnim, *icon, maps);
   AddVideoMark(scene, extra);
   UIButtonOffer& speed =
-      MakeOfferButton(scene, "OfferSpeed", group.transform(), {-52.0f, -116.0f}, offerSize, "SPEED", "", config, icon);
+      MakeOfferButton(scene, "OfferSpeed", group.transform(), {-52.0f, -116.0f + kBannerRoom}, offerSize, "SPEED", "", config, icon);
   char factor[16];
   std::snprintf(factor, sizeof factor, "\u00d7%g", static_cast<double>(config.speedOffer));
   MakeText(scene, "OfferSpeedFactor", speed.transform(), kCentre, {0.0f, -4.0f}, {offerSize.x, 32.0f}, factor, 26.0f,
            kGold);
   AddVideoMark(scene, speed);
-  UIButtonOffer& special = MakeOfferButton(scene, "OfferSpecial", group.transform(), {-52.0f, -202.0f}, offerSize,
+  UIButtonOffer& special = MakeOfferButton(scene, "OfferSpecial", group.transform(), {-52.0f, -202.0f + kBannerRoom}, offerSize,
                                            "OFFER", "special_0", config, icon);
   special.ImgSpecialBall = icon;
   icon->color = kGold;
