@@ -22,6 +22,19 @@ bool ParseSeed(const std::string& text, std::uint64_t& out) {
   return ec == std::errc() && end == last;
 }
 
+// "WxH" with each side a whole number from 100 to 8192.
+bool ParseWindowSize(const std::string& text, int& width, int& height) {
+  const std::size_t x = text.find('x');
+  if (x == std::string::npos) return false;
+  std::uint64_t w = 0;
+  std::uint64_t h = 0;
+  if (!ParseSeed(text.substr(0, x), w) || !ParseSeed(text.substr(x + 1), h)) return false;
+  if (w < 100 || h < 100 || w > 8192 || h > 8192) return false;
+  width = static_cast<int>(w);
+  height = static_cast<int>(h);
+  return true;
+}
+
 }  // namespace
 
 std::string UsageText() {
@@ -30,6 +43,11 @@ std::string UsageText() {
          "Pin Spiral: balls roll down a winding road and pay at every pin they touch.\n"
          "\n"
          "options:\n"
+         "Without --headless the game opens a window (540 x 960) and plays until it is closed.\n"
+         "\n"
+         "  --window WxH      the window's size in pixels (default 540x960)\n"
+         "  --screenshot FILE write the last frame as a PNG; every frame is then 1/60 s of play\n"
+         "  --frames N        in a window, stop after N frames (with --seconds, whichever first)\n"
          "  --headless        run without a window on a virtual clock at 60 frames per second,\n"
          "                    as fast as the machine allows, then print a JSON summary line\n"
          "  --seconds S       how many seconds of play a headless run covers (default 0)\n"
@@ -131,6 +149,30 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
       line.run.today = engine::CalendarDate::ParseIso(*v);
       if (!line.run.today) {
         *error = "--today needs a real date written YYYY-MM-DD, not \"" + *v + "\"";
+        return std::nullopt;
+      }
+    } else if (arg == "--screenshot") {
+      const std::string* v = value("a PNG file to write");
+      if (v == nullptr) return std::nullopt;
+      if (v->empty()) {
+        *error = "--screenshot needs a file name";
+        return std::nullopt;
+      }
+      line.screenshotPath = *v;
+    } else if (arg == "--frames") {
+      const std::string* v = value("a number of frames");
+      if (v == nullptr) return std::nullopt;
+      std::uint64_t frames = 0;
+      if (!ParseSeed(*v, frames) || frames == 0 || frames > 100000000) {
+        *error = "--frames needs a whole number of frames from 1 to 100000000, not \"" + *v + "\"";
+        return std::nullopt;
+      }
+      line.frames = static_cast<std::int64_t>(frames);
+    } else if (arg == "--window") {
+      const std::string* v = value("a size WxH");
+      if (v == nullptr) return std::nullopt;
+      if (!ParseWindowSize(*v, line.windowWidth, line.windowHeight)) {
+        *error = "--window needs a size such as 540x960 (each side 100 to 8192), not \"" + *v + "\"";
         return std::nullopt;
       }
     } else if (arg == "--offline") {

@@ -19,6 +19,10 @@ struct CommandLine {
   std::uint64_t seed = 1;        // for the taps' places and the tweens' shakes
   bool dumpHud = false;          // add what the HUD shows to the summary line
   RunOptions run;                // ads, calendar day, offline, cheat
+  std::string screenshotPath;    // window: write the last frame as a PNG
+  std::int64_t frames = 0;       // window: frames to run; 0 = until the player quits
+  int windowWidth = 540;
+  int windowHeight = 960;
 };
 
 // Parses argv[1..]; on a fault returns nothing and explains it in *error.

@@ -1,16 +1,18 @@
 #include "app/WindowRun.h"
 
+#include <cstdio>
+
+#include "engine/base/Assert.h"
+#include "engine/scene/Scene.h"
+#include "engine/tween/TweenSystem.h"
+
+#if PINSPIRAL_HAS_WINDOW
 #include <algorithm>
 #include <chrono>
 #include <future>
-#include <cstdio>
 #include <thread>
 
 #include "core/GameEnums.h"
-#include "engine/base/Assert.h"
-#include "engine/scene/Scene.h"
-
-#if PINSPIRAL_HAS_WINDOW
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/SdlMixerBackend.h"
 #include "engine/render/RenderWindow.h"
@@ -21,20 +23,18 @@
 #include "engine/store/DataDirectory.h"
 #include "engine/store/Storage.h"
 #include "engine/widgets/Canvas.h"
+#include "engine/widgets/RectTransform.h"
+#include "engine/widgets/WidgetRaycast.h"
 #include "road/BallVisualModel.h"
 #include "road/PoolManager.h"
-#endif
 
 namespace {
-inline long RssKb() { FILE* f = std::fopen("/proc/self/statm", "r"); long a = 0, b = 0; if (f) { if (std::fscanf(f, "%ld %ld", &a, &b) != 2) b = 0; std::fclose(f); } return b * 4; }
 
 constexpr double kFixedFrame = 1.0 / 60.0;
 // A stalled frame (a window being dragged, a debugger) is not a second of play.
 constexpr double kLongestFrame = 0.25;
 
 }  // namespace
-
-#if PINSPIRAL_HAS_WINDOW
 
 struct GameWindow::Impl {
   // Declared in the order they must come up; they go down in reverse: the scene (and its
@@ -51,7 +51,9 @@ struct GameWindow::Impl {
   std::int64_t frames = 0;
   double elapsed = 0.0;
   std::chrono::steady_clock::time_point last{};
+  // Scratch of ApplySize, kept so a resize allocates only when the HUD has grown.
   std::vector<engine::Canvas*> screenCanvases;
+  std::vector<std::pair<engine::RectTransform*, glm::vec2>> anchored;
   engine::SdlMixerBackend* sound = nullptr;
 
   void ApplySize();
@@ -62,12 +64,29 @@ struct GameWindow::Impl {
 // The scene's screen is the window's drawable; the HUD keeps its reference layout, scaled
 // to the window's height, or to its width when the window is narrower than the phone
 // (so the bottom row of buttons never leaves the screen). Hit tests read the same numbers.
+// Widgets keep their anchored positions, as the HUD laid them out: a resized screen
+// moves what is anchored to its edges along with them.
 void GameWindow::Impl::ApplySize() {
+  anchored.clear();
+  screenCanvases.clear();
+  for (const auto& object : scene->Objects()) {
+    if (auto* canvas = object->GetComponent<engine::Canvas>();
+        canvas != nullptr && canvas->renderMode == engine::Canvas::RenderMode::ScreenSpaceOverlay)
+      screenCanvases.push_back(canvas);
+    engine::RectTransform* rect = object->GetComponent<engine::RectTransform>();
+    const engine::Canvas* canvas = rect != nullptr ? engine::FindCanvas(*object) : nullptr;
+    if (canvas != nullptr && canvas->renderMode == engine::Canvas::RenderMode::ScreenSpaceOverlay &&
+        &canvas->gameObject() != object.get())
+      anchored.emplace_back(rect, rect->GetAnchoredPosition());
+  }
   scene->screenWidth = window.Width();
   scene->screenHeight = window.Height();
   const float scale = std::min(static_cast<float>(window.Height()) / kReferenceHeight,
                                static_cast<float>(window.Width()) / kReferenceWidth);
   for (engine::Canvas* canvas : screenCanvases) canvas->scaleFactor = scale;
+  // Scene order puts parents before their children, so each child is placed in its
+  // parent's new rectangle.
+  for (const auto& [rect, position] : anchored) rect->SetAnchoredPosition(position);
 }
 
 // Ball pictures in the HUD show the colour of that level's ball on that map, read from
@@ -123,29 +142,22 @@ bool GameWindow::Open(const SceneConfig& config, const WindowOptions& options, s
   windowOptions.hidden = options.hidden;
   windowOptions.vsync = options.vsync && !s.fixedStep;
   windowOptions.multisample = options.multisample;
-  auto T0 = std::chrono::steady_clock::now();
-  auto lap = [&](const char* what) { if (std::getenv("RTIME")) std::fprintf(stderr, "%s %.1f ms rss %ld\n", what, std::chrono::duration<double>(std::chrono::steady_clock::now() - T0).count() * 1000, RssKb()); T0 = std::chrono::steady_clock::now(); };
   // The fonts and icons are made while the window and its context come up.
   s.renderer = std::make_unique<engine::SceneRenderer>(s.window);
   std::string prepareError;
   auto prepared = std::async(std::launch::async, [&s, &prepareError] { return s.renderer->Prepare(&prepareError); });
   const bool opened = s.window.Open(windowOptions, error);
-  lap("window");
   if (!prepared.get()) {
     if (error != nullptr) *error = prepareError;
     return false;
   }
-  lap("prepare wait");
   if (!opened || !s.renderer->Init(error)) return false;
-  lap("renderer");
 
   std::string dataDir = engine::DataDirectory::Resolve(options.dataDir);
   if (dataDir.empty()) dataDir = engine::RenderWindow::PrefPath();
   s.storage = std::make_unique<engine::Storage>(dataDir);
-  lap("storage");
   s.scene = std::make_unique<engine::Scene>(s.storage.get());
   s.bind = std::make_unique<engine::Scene::Bind>(*s.scene);
-  lap("scene");
   // The real sound, added before the game is built so the set-up uses it; its device
   // opens once the first frame is up.
   auto sound = std::make_unique<engine::SdlMixerBackend>();
@@ -153,13 +165,13 @@ bool GameWindow::Open(const SceneConfig& config, const WindowOptions& options, s
   s.scene->AddService<engine::AudioSystem>(std::move(sound));
   s.scene->screenWidth = s.window.Width();
   s.scene->screenHeight = s.window.Height();
-  lap("audio+storage");
+  // A run on fixed steps (a screenshot, a test) keeps its ads on the scene's clock too, so
+  // it gives the same picture every time; a player's run uses the wall clock.
+  const bool fixed = options.fixedStep || !options.screenshotPath.empty();
+  AddRunServices(*s.scene, options.run, fixed ? RunClock::Virtual : RunClock::Wall);
   s.world = BuildGame(*s.scene, config);
-  lap("build");
-  for (const auto& object : s.scene->Objects())
-    if (auto* canvas = object->GetComponent<engine::Canvas>();
-        canvas != nullptr && canvas->renderMode == engine::Canvas::RenderMode::ScreenSpaceOverlay)
-      s.screenCanvases.push_back(canvas);
+  ApplyRunOptions(s.world, options.run);
+  if (s.world.tweens != nullptr) s.world.tweens->Seed(options.seed);
   s.ApplySize();
   s.DefineBallSprites(static_cast<int>(config.maps.size()));
   s.renderer->Attach(*s.scene);

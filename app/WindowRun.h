@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/RunSetup.h"
 #include "game/GameSetup.h"
 #include "game/SceneConfig.h"
 
@@ -30,8 +31,11 @@ struct WindowOptions {
   bool hidden = false;
   // Wait for the display's refresh (off for screenshots and benchmarks).
   bool vsync = true;
-  // Samples per pixel for smooth edges.
-  int multisample = 4;
+  // Samples per pixel for smooth edges; negative: 4 on a GPU, none on software GL.
+  int multisample = -1;
+  // The command line's ads, calendar day, network and cheat; the seed of the shakes.
+  RunOptions run;
+  std::uint64_t seed = 1;
 };
 
 // Exit code when no window can be opened (no display): the caller suggests --headless.

@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "app/CommandLine.h"
+#include "app/Autoplay.h"
 #include "app/HeadlessRun.h"
+#include "app/WindowRun.h"
 #include "game/SceneLoader.h"
 
 namespace {
@@ -36,9 +38,48 @@ int main(int argc, char** argv) {
     return kExitUsage;
   }
 
+  std::optional<engine::TouchScript> touches;
+  if (!line->touchScriptPath.empty()) {
+    std::ifstream in(line->touchScriptPath, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (!in) {
+      std::fprintf(stderr, "pinspiral: cannot read touch script \"%s\"\n", line->touchScriptPath.c_str());
+      return kExitUsage;
+    }
+    touches = engine::TouchScript::Parse(text.str(), &error);
+    if (!touches) {
+      std::fprintf(stderr, "pinspiral: touch script \"%s\" was refused: %s\n", line->touchScriptPath.c_str(),
+                   error.c_str());
+      return kExitUsage;
+    }
+  }
+
   if (!line->headless) {
-    std::fputs("pinspiral: the window is not built yet; run with --headless\n", stderr);
-    return kExitUsage;
+    WindowOptions window;
+    window.width = line->windowWidth;
+    window.height = line->windowHeight;
+    window.screenshotPath = line->screenshotPath;
+    window.frames = line->frames;
+    window.seconds = line->seconds;
+    window.dataDir = line->dataDir;
+    window.run = line->run;
+    window.seed = line->seed;
+    std::optional<Autoplay> player;
+    const AutoplayOptions play{line->autoplay, line->tapRate, line->seed};
+    if (play.greedy || play.tapRate > 0.0 || touches) {
+      window.beforeFrame = [&player, &touches, play](GameWorld& world, engine::Scene& s, std::int64_t frame) {
+        // Scripted touches arrive at their times of play, in the window's pixels.
+        if (touches && world.input != nullptr)
+          touches->FeedUntil(static_cast<double>(frame + 1) / kHeadlessFramesPerSecond, *world.input);
+        if (play.greedy || play.tapRate > 0.0) {
+          if (!player) player.emplace(s, world, play);
+          player->BeforeFrame(frame);
+        }
+      };
+    }
+    // 2, with a message that suggests --headless, when no window can be opened.
+    return RunWindowed(*scene, window);
   }
   HeadlessOptions options;
   options.seconds = line->seconds;
@@ -48,21 +89,7 @@ int main(int argc, char** argv) {
   options.seed = line->seed;
   options.dumpHud = line->dumpHud;
   options.run = line->run;
-  if (!line->touchScriptPath.empty()) {
-    std::ifstream in(line->touchScriptPath, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (!in) {
-      std::fprintf(stderr, "pinspiral: cannot read touch script \"%s\"\n", line->touchScriptPath.c_str());
-      return kExitUsage;
-    }
-    options.touches = engine::TouchScript::Parse(text.str(), &error);
-    if (!options.touches) {
-      std::fprintf(stderr, "pinspiral: touch script \"%s\" was refused: %s\n", line->touchScriptPath.c_str(),
-                   error.c_str());
-      return kExitUsage;
-    }
-  }
+  options.touches = std::move(touches);
   const HeadlessResult result = RunHeadless(*scene, options);
   std::printf("%s\n", result.summary.c_str());
   return 0;

@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages the build and the tests need. Safe to run again.
-# Pass --window to add what the windowed game needs as well.
+# Installs the Debian 12 packages the build and the tests need, the window's included
+# (SDL2, SDL_mixer, the GL headers, the fonts, and Xvfb for the window tests). Safe to
+# run again.
 set -euo pipefail
 
 packages=(build-essential cmake ninja-build pkg-config
           nlohmann-json3-dev libglm-dev libstb-dev
+          libsdl2-dev libsdl2-mixer-dev libgl-dev libgles-dev libegl-dev mesa-utils
+          fonts-dejavu-core xvfb xauth
           googletest libgtest-dev libgmock-dev libbenchmark-dev
           clang-14 libclang-rt-14-dev
           g++-aarch64-linux-gnu qemu-user)

@@ -85,6 +85,11 @@ void PathMesh::Rebuild() {
       const glm::vec2 dir(std::cos(a), std::sin(a));
       inner.points.push_back(dir * radius + glm::vec2(0.0f, lift));
       inner.normals.push_back(-dir);
+    }
+    const int outsideSegments = std::max(3, (segments * 3 + 4) / 5);
+    for (int i = 0; i <= outsideSegments; ++i) {
+      const float a = low + 2.0f * half * static_cast<float>(i) / static_cast<float>(outsideSegments);
+      const glm::vec2 dir(std::cos(a), std::sin(a));
       outside.points.push_back(dir * outer + glm::vec2(0.0f, lift));
       outside.normals.push_back(dir);
     }

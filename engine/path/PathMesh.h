@@ -25,7 +25,8 @@ class PathMesh : public Component {
   float lift = 0.0f;
   // Degrees of the trough's arc, centred on its lowest point (180 is a half pipe).
   float troughArc = 200.0f;
-  // Segments around the profile and world units between rings along the path.
+  // Segments around the profile (the trough's outside, mostly out of sight, gets fewer)
+  // and world units between rings along the path.
   int sides = 14;
   float spacing = 0.25f;
 

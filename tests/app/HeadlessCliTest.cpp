@@ -89,6 +89,7 @@ TEST(CommandLine, HelpListsEveryOption) {
   EXPECT_EQ(result.exitCode, 0);
   for (const char* option : {"--headless", "--seconds", "--data-dir", "--scene", "--touch-script", "--autoplay",
                              "--tap-rate", "--seed", "--dump-hud", "--ads", "--today", "--offline", "--cheat",
+                             "--window", "--screenshot", "--frames",
                              "--help"})
     EXPECT_NE(result.out.find(option), std::string::npos) << option;
 }
@@ -100,7 +101,14 @@ TEST(CommandLine, RefusesWhatItCannotDo) {
     std::string says;
   };
   const Case cases[] = {
-      {"", "window"},
+      {"", "--headless"},  // no display to open the window on
+      {"--window", "--window"},
+      {"--window 540", "--window"},
+      {"--window 50x960", "--window"},
+      {"--window 540x960x2", "--window"},
+      {"--frames 0", "--frames"},
+      {"--frames -3", "--frames"},
+      {"--screenshot ''", "--screenshot"},
       {"--headless --seconds -1", "--seconds"},
       {"--headless --seconds abc", "--seconds"},
       {"--headless --seconds", "--seconds"},
@@ -129,7 +137,9 @@ TEST(CommandLine, RefusesWhatItCannotDo) {
       {"--headless --today 05/01/2027", "--today"},
   };
   for (const Case& c : cases) {
-    const auto result = RunCommand(Binary() + " " + c.args + " --data-dir " + dir.Str());
+    // Without a display, so a line that would open a window cannot find one.
+    const auto result =
+        RunCommand("env -u DISPLAY -u WAYLAND_DISPLAY " + Binary() + " " + c.args + " --data-dir " + dir.Str());
     EXPECT_EQ(result.exitCode, 2) << c.args;
     EXPECT_NE(result.err.find(c.says), std::string::npos) << c.args << ": " << result.err;
   }

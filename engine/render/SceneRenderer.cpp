@@ -1,0 +1,588 @@
+#include "engine/render/SceneRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/geometric.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+#include <glm/matrix.hpp>
+
+#include "engine/render/EmbeddedFonts.h"
+#include "engine/render/RenderWindow.h"
+#include "engine/render/Shaders.h"
+#include "engine/scene/Camera.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Material.h"
+#include "engine/scene/Mesh.h"
+#include "engine/scene/Skybox.h"
+#include "engine/scene/Trail.h"
+#include "engine/widgets/Animator.h"
+#include "engine/widgets/Button.h"
+#include "engine/widgets/Canvas.h"
+#include "engine/widgets/Image.h"
+#include "engine/widgets/RectTransform.h"
+#include "engine/widgets/Text.h"
+#include "engine/widgets/WidgetRaycast.h"
+
+namespace engine {
+namespace {
+
+const std::string kColorProperty = "_Color";
+const std::string kTintProperty = "_Tint";
+
+// UI vertex attribute locations.
+constexpr GLuint kUiPosition = 0;
+constexpr GLuint kUiUv = 1;
+constexpr GLuint kUiColor = 2;
+constexpr GLuint kUiShape = 3;
+
+// Mip levels of the UI atlas below the full size: enough for icons drawn at a quarter
+// of their painted size, few enough that neighbours in the atlas never blend.
+constexpr int kAtlasLevels = 2;
+
+// A mesh drawn smaller than this (its bounding diameter, in pixels) uses its coarse copy.
+constexpr float kCoarseBelowPixels = 64.0f;
+
+const void* Offset(std::size_t bytes) { return reinterpret_cast<const void*>(bytes); }
+
+glm::vec3 Saturate(glm::vec3 v) { return glm::clamp(v, glm::vec3(0.0f), glm::vec3(1.0f)); }
+
+// A button that cannot be pressed now shows it: its face loses most of its colour.
+glm::vec4 Greyed(glm::vec4 c) {
+  const float luma = glm::dot(glm::vec3(c), glm::vec3(0.3f, 0.59f, 0.11f));
+  return glm::vec4(glm::mix(glm::vec3(c), glm::vec3(luma), 0.8f) * 0.82f, c.w);
+}
+
+}  // namespace
+
+SceneRenderer::SceneRenderer(RenderWindow& window) : window_(window), gl_(window.Gl()) {}
+
+SceneRenderer::~SceneRenderer() {
+  if (gl_.DeleteBuffers == nullptr) return;
+  const GLuint buffers[] = {instanceBuffer_, uiBuffer_, uiIndexBuffer_};
+  for (const GLuint b : buffers)
+    if (b != 0) gl_.DeleteBuffers(1, &b);
+  if (uiVao_ != 0) gl_.DeleteVertexArrays(1, &uiVao_);
+  if (atlasTexture_ != 0) gl_.DeleteTextures(1, &atlasTexture_);
+  meshes_.reset();
+}
+
+bool SceneRenderer::Prepare(std::string* error) {
+  if (prepared_) return true;
+  std::string scratch;
+  if (error == nullptr) error = &scratch;
+  if (!regular_.Load(RegularFontFile(), atlas_, error) || !bold_.Load(BoldFontFile(), atlas_, error)) return false;
+  if (!PaintSprites(atlas_, bold_, art_)) {
+    *error = "the UI atlas has no room for the icons";
+    return false;
+  }
+  batch_ = std::make_unique<UiBatch>(regular_, bold_, art_, atlas_);
+  // Two smaller levels, made here: the driver's own mipmap pass is slow on software GL.
+  atlasLevels_.clear();
+  atlasLevels_.push_back(atlas_.TakePixels());
+  for (int l = 1, w = UiAtlas::kWidth, h = UiAtlas::kHeight; l <= kAtlasLevels; ++l, w /= 2, h /= 2)
+    atlasLevels_.push_back(UiAtlas::HalfSize(atlasLevels_.back(), w, h));
+  prepared_ = true;
+  return true;
+}
+
+bool SceneRenderer::Init(std::string* error) {
+  std::string scratch;
+  if (error == nullptr) error = &scratch;
+  if (!window_.IsOpen()) {
+    *error = "the window is not open";
+    return false;
+  }
+  if (!Prepare(error)) return false;
+  meshes_ = std::make_unique<MeshCache>(gl_);
+
+  const bool built =
+      meshProgram_.Build(gl_, shaders::kMeshVertex, shaders::kMeshFragment,
+                         {{kAttribPosition, "aPosition"}, {kAttribNormal, "aNormal"}, {kAttribModel, "aModel0"},
+                          {kAttribModel + 1, "aModel1"}, {kAttribModel + 2, "aModel2"}, {kAttribModel + 3, "aModel3"},
+                          {kAttribColor, "aColor"}},
+                         error) &&
+      uiProgram_.Build(gl_, shaders::kUiVertex, shaders::kUiFragment,
+                       {{kUiPosition, "aPosition"}, {kUiUv, "aUv"}, {kUiColor, "aColor"}, {kUiShape, "aShape"}}, error) &&
+      plainProgram_.Build(gl_, shaders::kPlainVertex, shaders::kPlainFragment,
+                          {{kUiPosition, "aPosition"}, {kUiColor, "aColor"}}, error);
+  if (!built) return false;
+  meshUniforms_.viewProj = meshProgram_.Uniform("uViewProj");
+  meshUniforms_.lightDir = meshProgram_.Uniform("uLightDir");
+  meshUniforms_.viewDir = meshProgram_.Uniform("uViewDir");
+  meshUniforms_.lightColor = meshProgram_.Uniform("uLightColor");
+  meshUniforms_.skyAmbient = meshProgram_.Uniform("uSkyAmbient");
+  meshUniforms_.groundAmbient = meshProgram_.Uniform("uGroundAmbient");
+  uiMatrix_ = uiProgram_.Uniform("uMatrix");
+  plainMatrix_ = plainProgram_.Uniform("uMatrix");
+
+  gl_.GenTextures(1, &atlasTexture_);
+  gl_.ActiveTexture(GL_TEXTURE0);
+  gl_.BindTexture(GL_TEXTURE_2D, atlasTexture_);
+  gl_.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  for (int l = 0, w = UiAtlas::kWidth, h = UiAtlas::kHeight; l < static_cast<int>(atlasLevels_.size());
+       ++l, w /= 2, h /= 2)
+    gl_.TexImage2D(GL_TEXTURE_2D, l, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                   atlasLevels_[static_cast<std::size_t>(l)].data());
+  atlasLevels_ = {};
+  gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+  gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, kAtlasLevels);
+  gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+
+  gl_.GenBuffers(1, &instanceBuffer_);
+
+  gl_.GenVertexArrays(1, &uiVao_);
+  gl_.GenBuffers(1, &uiBuffer_);
+  gl_.GenBuffers(1, &uiIndexBuffer_);
+  gl_.BindVertexArray(uiVao_);
+  gl_.BindBuffer(GL_ARRAY_BUFFER, uiBuffer_);
+  gl_.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiIndexBuffer_);
+  gl_.EnableVertexAttribArray(kUiPosition);
+  gl_.VertexAttribPointer(kUiPosition, 3, GL_FLOAT, GL_FALSE, sizeof(UiVertex), Offset(offsetof(UiVertex, position)));
+  gl_.EnableVertexAttribArray(kUiUv);
+  gl_.VertexAttribPointer(kUiUv, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), Offset(offsetof(UiVertex, uv)));
+  gl_.EnableVertexAttribArray(kUiColor);
+  gl_.VertexAttribPointer(kUiColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(UiVertex), Offset(offsetof(UiVertex, color)));
+  gl_.EnableVertexAttribArray(kUiShape);
+  gl_.VertexAttribPointer(kUiShape, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex), Offset(offsetof(UiVertex, shape)));
+  gl_.BindVertexArray(0);
+
+  gl_.UseProgram(uiProgram_.Id());
+  gl_.Uniform1i(uiProgram_.Uniform("uAtlas"), 0);
+  gl_.UseProgram(0);
+  if (const GLenum fault = gl_.GetError(); fault != GL_NO_ERROR) {
+    *error = "OpenGL error " + std::to_string(fault) + " while setting up the renderer";
+    return false;
+  }
+  ready_ = true;
+  return true;
+}
+
+void SceneRenderer::Attach(Scene& scene) {
+  scene_ = &scene;
+  scannedObjects_ = 0;
+  scene.AddSystem(this);
+}
+
+void SceneRenderer::Rescan() {
+  const auto& objects = scene_->Objects();
+  if (objects.size() == scannedObjects_) return;
+  scannedObjects_ = objects.size();
+  meshItems_.clear();
+  graphicItems_.clear();
+  trails_.clear();
+  sky_ = nullptr;
+  for (const auto& owned : objects) {
+    GameObject& object = *owned;
+    MeshItem mesh{&object, nullptr, nullptr};
+    Button* button = nullptr;
+    Animator* animator = nullptr;
+    RectTransform* rect = nullptr;
+    const std::size_t firstGraphic = graphicItems_.size();
+    for (const auto& component : object.GetComponents()) {
+      Component* c = component.get();
+      if (auto* filter = dynamic_cast<MeshFilter*>(c)) mesh.filter = filter;
+      else if (auto* renderer = dynamic_cast<MeshRenderer*>(c)) mesh.renderer = renderer;
+      else if (auto* trail = dynamic_cast<Trail*>(c)) trails_.push_back(trail);
+      else if (auto* sky = dynamic_cast<Skybox*>(c)) sky_ = sky_ != nullptr ? sky_ : sky;
+      else if (auto* b = dynamic_cast<Button*>(c)) button = b;
+      else if (auto* a = dynamic_cast<Animator*>(c)) animator = a;
+      else if (auto* r = dynamic_cast<RectTransform*>(c)) rect = r;
+      else if (auto* graphic = dynamic_cast<Graphic*>(c)) {
+        GraphicItem item;
+        item.graphic = graphic;
+        item.image = dynamic_cast<Image*>(graphic);
+        item.text = dynamic_cast<Text*>(graphic);
+        graphicItems_.push_back(item);
+      }
+    }
+    if (mesh.filter != nullptr && mesh.renderer != nullptr) meshItems_.push_back(mesh);
+    // A graphic without a rectangle has no place to be drawn.
+    if (rect == nullptr) {
+      graphicItems_.resize(firstGraphic);
+      continue;
+    }
+    for (std::size_t i = firstGraphic; i < graphicItems_.size(); ++i) {
+      GraphicItem& item = graphicItems_[i];
+      item.rect = rect;
+      item.animator = animator;
+      if (button != nullptr && item.image != nullptr && button->image == item.image) item.button = button;
+    }
+  }
+}
+
+void SceneRenderer::Stream(GLenum target, GLuint buffer, std::size_t bytes, const void* data, std::size_t& capacity) {
+  gl_.BindBuffer(target, buffer);
+  if (bytes > capacity) capacity = std::max(bytes, capacity * 2);
+  // A fresh store each frame: the driver need not wait for the last frame's draws.
+  gl_.BufferData(target, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
+  if (bytes > 0) gl_.BufferSubData(target, 0, static_cast<GLsizeiptr>(bytes), data);
+}
+
+void SceneRenderer::Draw() {
+  if (!ready_ || scene_ == nullptr) return;
+  stats_ = FrameStats{};
+  Rescan();
+  Camera* camera = scene_->mainCamera;
+  if (camera != nullptr && !camera->IsActive()) camera = nullptr;
+
+  // Every flat thing of the frame goes into one vertex list, in drawing order: the sky,
+  // the trails, the world labels, the HUD.
+  batch_->Clear();
+  CollectWidgets();
+  AddSky(camera);
+  const std::size_t skyEnd = batch_->QuadCount();
+  if (camera != nullptr) AddTrails(*camera);
+  const std::size_t trailsEnd = batch_->QuadCount();
+  if (camera != nullptr) BuildWorldWidgets(*camera);
+  const std::size_t worldEnd = batch_->QuadCount();
+  BuildScreenWidgets();
+  const std::size_t screenEnd = batch_->QuadCount();
+  UploadUi();
+
+  gl_.Viewport(0, 0, window_.Width(), window_.Height());
+  gl_.Disable(GL_CULL_FACE);
+  gl_.DepthMask(GL_TRUE);
+  gl_.ClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+  gl_.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  const glm::mat4 pixels = glm::ortho(0.0f, static_cast<float>(std::max(scene_->screenWidth, 1)), 0.0f,
+                                      static_cast<float>(std::max(scene_->screenHeight, 1)), -1.0f, 1.0f);
+  gl_.Disable(GL_DEPTH_TEST);
+  gl_.Disable(GL_BLEND);
+  DrawUi(pixels, 0, skyEnd, true);
+
+  if (camera != nullptr) {
+    const glm::mat4 viewProj = camera->ProjectionMatrix() * camera->ViewMatrix();
+    CollectMeshes();
+    gl_.Enable(GL_DEPTH_TEST);
+    gl_.DepthFunc(GL_LEQUAL);
+    DrawMeshes(viewProj, *camera, false);
+    gl_.Enable(GL_BLEND);
+    gl_.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    gl_.DepthMask(GL_FALSE);
+    DrawUi(viewProj, skyEnd, trailsEnd, true);
+    DrawMeshes(viewProj, *camera, true);
+    // Labels stay readable wherever the road passes in front of them.
+    gl_.Disable(GL_DEPTH_TEST);
+    DrawUi(viewProj, trailsEnd, worldEnd);
+  }
+  gl_.Disable(GL_DEPTH_TEST);
+  gl_.DepthMask(GL_FALSE);
+  gl_.Enable(GL_BLEND);
+  gl_.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  DrawUi(pixels, worldEnd, screenEnd);
+
+  stats_.worldQuads = static_cast<int>(worldEnd - trailsEnd);
+  stats_.screenQuads = static_cast<int>(screenEnd - worldEnd);
+  gl_.DepthMask(GL_TRUE);
+}
+
+void SceneRenderer::UploadUi() {
+  gl_.BindVertexArray(uiVao_);
+  const auto& vertices = batch_->Vertices();
+  Stream(GL_ARRAY_BUFFER, uiBuffer_, vertices.size() * sizeof(UiVertex), vertices.data(), uiCapacity_);
+  const std::size_t quads = batch_->QuadCount();
+  if (quads > uiQuadIndices_) {
+    // Every quad uses the same six indices, so the index buffer is made once and only
+    // grows when a frame has more quads than any before it.
+    const std::size_t covered = std::max<std::size_t>({quads, uiQuadIndices_ * 2, 1024});
+    uiIndexScratch_.resize(covered * 6);
+    for (std::size_t q = 0; q < covered; ++q) {
+      const auto v = static_cast<std::uint32_t>(q * 4);
+      const std::uint32_t pattern[6] = {v, v + 1, v + 2, v, v + 2, v + 3};
+      std::copy(pattern, pattern + 6, uiIndexScratch_.begin() + static_cast<std::ptrdiff_t>(q * 6));
+    }
+    gl_.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiIndexScratch_.size() * sizeof(std::uint32_t)),
+                   uiIndexScratch_.data(), GL_STATIC_DRAW);
+    uiQuadIndices_ = covered;
+  }
+  gl_.BindVertexArray(0);
+}
+
+glm::vec3 SceneRenderer::SkyTint(const Camera* camera) const {
+  if (sky_ != nullptr && sky_->material.HasColor(kTintProperty)) return glm::vec3(sky_->material.GetColor(kTintProperty));
+  return camera != nullptr ? glm::vec3(camera->backgroundColor) : glm::vec3(0.3f, 0.45f, 0.7f);
+}
+
+void SceneRenderer::AddSky(const Camera* camera) {
+  const glm::vec3 tint = SkyTint(camera);
+  const glm::vec3 top = Saturate(glm::mix(tint, glm::vec3(1.0f), 0.32f));
+  const glm::vec3 bottom = Saturate(tint * glm::vec3(0.64f, 0.68f, 0.8f));
+  const float w = static_cast<float>(std::max(scene_->screenWidth, 1));
+  const float h = static_cast<float>(std::max(scene_->screenHeight, 1));
+  // A grid fine enough that the eased gradient and the soft darkening towards the
+  // corners look smooth.
+  constexpr int kColumns = 4;
+  constexpr int kRows = 8;
+  const auto colourAt = [&](float u, float v) {
+    const float t = v * v * (3.0f - 2.0f * v);
+    const glm::vec2 d(u - 0.5f, v - 0.6f);
+    return glm::vec4(glm::mix(bottom, top, t) * (1.0f - 0.22f * glm::dot(d, d)), 1.0f);
+  };
+  for (int r = 0; r < kRows; ++r)
+    for (int c = 0; c < kColumns; ++c) {
+      const float u0 = static_cast<float>(c) / kColumns;
+      const float u1 = static_cast<float>(c + 1) / kColumns;
+      const float v0 = static_cast<float>(r) / kRows;
+      const float v1 = static_cast<float>(r + 1) / kRows;
+      const glm::vec3 corners[4] = {{u0 * w, v0 * h, 0.0f}, {u1 * w, v0 * h, 0.0f}, {u1 * w, v1 * h, 0.0f},
+                                    {u0 * w, v1 * h, 0.0f}};
+      const glm::vec4 colours[4] = {colourAt(u0, v0), colourAt(u1, v0), colourAt(u1, v1), colourAt(u0, v1)};
+      batch_->AddColoured(corners, colours);
+    }
+}
+
+void SceneRenderer::CollectMeshes() {
+  draws_.clear();
+  instances_.clear();
+  for (const MeshItem& item : meshItems_) {
+    if (!item.object->activeInHierarchy() || !item.renderer->visible) continue;
+    const Mesh* mesh = item.filter->sharedMesh;
+    if (mesh == nullptr || mesh->indices.empty()) continue;
+    const Material* material = item.renderer->GetMaterial();
+    const glm::vec4 colour = material != nullptr ? material->GetColor(kColorProperty) : glm::vec4(1.0f);
+    const glm::mat4 model = item.object->transform().LocalToWorldMatrix();
+    const float scale = std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
+                                  glm::length(glm::vec3(model[2]))});
+    draws_.push_back(MeshDraw{mesh, colour.w < 0.999f, static_cast<std::uint32_t>(instances_.size()), scale});
+    instances_.push_back(Instance{model, colour});
+  }
+  // Opaque first, then see-through; within each, every user of one mesh together.
+  std::sort(draws_.begin(), draws_.end(), [](const MeshDraw& a, const MeshDraw& b) {
+    if (a.transparent != b.transparent) return !a.transparent;
+    if (a.mesh != b.mesh) return a.mesh < b.mesh;
+    return a.index < b.index;
+  });
+  sortedInstances_.resize(instances_.size());
+  opaqueDraws_ = 0;
+  for (std::size_t i = 0; i < draws_.size(); ++i) {
+    sortedInstances_[i] = instances_[draws_[i].index];
+    if (!draws_[i].transparent) opaqueDraws_ = i + 1;
+  }
+  gl_.BindVertexArray(0);
+  Stream(GL_ARRAY_BUFFER, instanceBuffer_, sortedInstances_.size() * sizeof(Instance), sortedInstances_.data(),
+         instanceCapacity_);
+  stats_.meshInstances = static_cast<int>(draws_.size());
+}
+
+void SceneRenderer::DrawMeshes(const glm::mat4& viewProj, const Camera& camera, bool transparent) {
+  const std::size_t first = transparent ? opaqueDraws_ : 0;
+  const std::size_t last = transparent ? draws_.size() : opaqueDraws_;
+  if (first >= last) return;
+  const Transform& eye = camera.transform();
+  const glm::vec3 forward = eye.Forward();
+  // The camera's view is left-handed on screen, a mirror of the usual one: it turns
+  // which winding faces the viewer.
+  viewMirrored_ = glm::determinant(glm::mat3(camera.ViewMatrix())) < 0.0f;
+  pixelsPerWorld_ = camera.orthographic ? static_cast<float>(std::max(scene_->screenHeight, 1)) /
+                                              (2.0f * std::max(camera.orthographicSize, 1e-3f))
+                                        : 0.0f;
+  // The light comes from above, to the left and from the viewer's side, wherever the
+  // view has been turned, so the road always shows its lit face.
+  const glm::vec3 light = glm::normalize(-0.4f * eye.Right() + 0.75f * eye.Up() - 0.7f * forward);
+  const glm::vec3 tint = SkyTint(&camera);
+  const glm::vec3 skyAmbient = glm::mix(tint, glm::vec3(1.0f), 0.55f) * 0.55f;
+  const glm::vec3 groundAmbient = tint * 0.25f + glm::vec3(0.1f);
+  const glm::vec3 lightColour(0.8f, 0.78f, 0.74f);
+
+  gl_.UseProgram(meshProgram_.Id());
+  gl_.UniformMatrix4fv(meshUniforms_.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+  gl_.Uniform3fv(meshUniforms_.lightDir, 1, glm::value_ptr(light));
+  gl_.Uniform3fv(meshUniforms_.viewDir, 1, glm::value_ptr(forward));
+  gl_.Uniform3fv(meshUniforms_.lightColor, 1, glm::value_ptr(lightColour));
+  gl_.Uniform3fv(meshUniforms_.skyAmbient, 1, glm::value_ptr(skyAmbient));
+  gl_.Uniform3fv(meshUniforms_.groundAmbient, 1, glm::value_ptr(groundAmbient));
+
+  // A see-through mesh whose faces cannot be told apart by winding shows only its
+  // nearest surface: depth first, then colour where the depth matches. Otherwise a tube's
+  // near and far walls would blend in whatever order their triangles come, in saw-tooth
+  // patches. A mesh with a clear winding just skips its far side (DrawRuns).
+  if (transparent) {
+    bool needsDepthFirst = false;
+    for (std::size_t i = first; i < last && !needsDepthFirst; ++i) {
+      const GpuMesh* gpu = meshes_->Get(*draws_[i].mesh);
+      needsDepthFirst = gpu != nullptr && gpu->facingWinding == 0;
+    }
+    if (needsDepthFirst) {
+      gl_.ColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+      gl_.DepthMask(GL_TRUE);
+      DrawRuns(first, last);
+      gl_.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+      gl_.DepthMask(GL_FALSE);
+    }
+  }
+  DrawRuns(first, last);
+}
+
+void SceneRenderer::DrawRuns(std::size_t first, std::size_t last) {
+  for (std::size_t run = first; run < last;) {
+    std::size_t end = run + 1;
+    float scale = draws_[run].scale;
+    while (end < last && draws_[end].mesh == draws_[run].mesh) scale = std::max(scale, draws_[end++].scale);
+    const GpuMesh* gpu = meshes_->Get(*draws_[run].mesh);
+    if (gpu != nullptr) {
+      if (gpu->facingWinding != 0) {
+        const bool outsideAnticlockwise = gpu->facingWinding > 0;
+        gl_.Enable(GL_CULL_FACE);
+        gl_.CullFace(GL_BACK);
+        gl_.FrontFace(outsideAnticlockwise != viewMirrored_ ? GL_CCW : GL_CW);
+      } else {
+        gl_.Disable(GL_CULL_FACE);
+      }
+      // Every user of the mesh small on screen: the coarse copy looks the same there.
+      const float pixels = 2.0f * gpu->radius * scale * pixelsPerWorld_;
+      const bool coarse = gpu->lowIndexCount > 0 && pixels > 0.0f && pixels < kCoarseBelowPixels;
+      gl_.BindVertexArray(coarse ? gpu->lowVao : gpu->vao);
+      gl_.BindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+      const std::size_t base = run * sizeof(Instance);
+      for (GLuint c = 0; c < 4; ++c)
+        gl_.VertexAttribPointer(kAttribModel + c, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                                Offset(base + c * sizeof(glm::vec4)));
+      gl_.VertexAttribPointer(kAttribColor, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                              Offset(base + offsetof(Instance, colour)));
+      gl_.DrawElementsInstanced(GL_TRIANGLES, coarse ? gpu->lowIndexCount : gpu->indexCount, GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(end - run));
+      ++stats_.drawCalls;
+    }
+    run = end;
+  }
+  gl_.Disable(GL_CULL_FACE);
+  gl_.BindVertexArray(0);
+}
+
+void SceneRenderer::AddTrails(const Camera& camera) {
+  const glm::vec3 forward = camera.transform().Forward();
+  for (const Trail* trail : trails_) {
+    if (!trail->IsActive()) continue;
+    const std::size_t n = trail->PointCount();
+    if (n < 2) continue;
+    glm::vec3 side(0.0f, 1.0f, 0.0f);
+    glm::vec3 lastLeft(0.0f);
+    glm::vec3 lastRight(0.0f);
+    glm::vec4 lastColour(0.0f);
+    for (std::size_t i = 0; i < n; ++i) {
+      const glm::vec3 p = trail->GetPoint(i);
+      const glm::vec3 along = trail->GetPoint(i == 0 ? 0 : i - 1) - trail->GetPoint(std::min(i + 1, n - 1));
+      // Across the ribbon as the camera sees it; a ribbon that stood still keeps its last side.
+      const glm::vec3 across = glm::cross(along, forward);
+      if (glm::dot(across, across) > 1e-10f) side = glm::normalize(across);
+      const float t = static_cast<float>(i) / static_cast<float>(n - 1);
+      const float half = trail->width * 0.5f * (1.0f - 0.6f * t);
+      const glm::vec4 colour = glm::mix(trail->startColor, trail->endColor, t);
+      const glm::vec3 left = p + side * half;
+      const glm::vec3 right = p - side * half;
+      if (i > 0) {
+        const glm::vec3 corners[4] = {lastLeft, lastRight, right, left};
+        const glm::vec4 colours[4] = {lastColour, lastColour, colour, colour};
+        batch_->AddColoured(corners, colours);
+      }
+      lastLeft = left;
+      lastRight = right;
+      lastColour = colour;
+    }
+    stats_.trailPoints += static_cast<int>(n);
+  }
+}
+
+void SceneRenderer::CollectWidgets() {
+  screenVisible_.clear();
+  worldVisible_.clear();
+  for (const GraphicItem& item : graphicItems_) {
+    const Graphic& graphic = *item.graphic;
+    if (!graphic.enabled || !graphic.gameObject().activeInHierarchy()) continue;
+    const Canvas* canvas = FindCanvas(graphic.gameObject());
+    if (canvas == nullptr) continue;
+    (canvas->renderMode == Canvas::RenderMode::WorldSpace ? worldVisible_ : screenVisible_)
+        .push_back(Visible{&item, canvas});
+  }
+  // Canvases draw in their sorting order; inside one, objects draw in scene order, so
+  // what the hit test finds on top is what the player sees on top. Insertion sort: it
+  // keeps scene order among equals and the list is almost always sorted already.
+  for (std::size_t i = 1; i < screenVisible_.size(); ++i) {
+    const Visible v = screenVisible_[i];
+    std::size_t j = i;
+    while (j > 0 && screenVisible_[j - 1].canvas->sortingOrder > v.canvas->sortingOrder) {
+      screenVisible_[j] = screenVisible_[j - 1];
+      --j;
+    }
+    screenVisible_[j] = v;
+  }
+}
+
+void SceneRenderer::AddGraphic(const GraphicItem& item, const glm::mat4& toOutput, float pixelsPerUnit,
+                               float outlineAlpha, const Rect& rect) {
+  const glm::vec4 colour = item.graphic->color;
+  if (item.image != nullptr) {
+    const std::string* sprite = &item.image->sprite;
+    if (item.animator != nullptr)
+      if (const std::string* shown = sprites_.SpriteForState(item.animator->CurrentState())) sprite = shown;
+    const SpriteLook& look = sprites_.Find(*sprite);
+    glm::vec4 c = colour * look.tint;
+    // A button face's name says its colour; the Image still says how opaque it is.
+    if (look.kind == SpriteKind::Button) c = glm::vec4(glm::vec3(look.tint), colour.w * look.tint.w);
+    if (item.button != nullptr && !item.button->IsInteractable()) c = Greyed(c);
+    batch_->AddImage(rect, look, c, item.image->fillAmount, item.image->preserveAspect, toOutput);
+  } else if (item.text != nullptr) {
+    batch_->AddText(*item.text, rect, colour, outlineAlpha, pixelsPerUnit, toOutput);
+  }
+}
+
+void SceneRenderer::BuildWorldWidgets(const Camera& camera) {
+  // Screen pixels per world unit at the labels: fixed for the orthographic camera.
+  const float screenHeight = static_cast<float>(std::max(scene_->screenHeight, 1));
+  float pixelsPerWorld = screenHeight / (2.0f * std::max(camera.orthographicSize, 1e-3f));
+  for (const Visible& v : worldVisible_) {
+    const GameObject& object = v.item->graphic->gameObject();
+    const glm::mat4 world = object.transform().LocalToWorldMatrix();
+    if (!camera.orthographic) {
+      const float distance = std::max(glm::dot(glm::vec3(world[3]) - camera.transform().GetPosition(),
+                                               camera.transform().Forward()), camera.nearClip);
+      pixelsPerWorld = screenHeight / (2.0f * distance * std::tan(glm::radians(camera.fieldOfView) * 0.5f));
+    }
+    const float pixelsPerUnit = pixelsPerWorld * glm::length(glm::vec3(world[0]));
+    AddGraphic(*v.item, world, pixelsPerUnit, 0.85f, v.item->rect->GetRect());
+  }
+}
+
+void SceneRenderer::BuildScreenWidgets() {
+  const glm::vec2 screen(static_cast<float>(std::max(scene_->screenWidth, 1)),
+                         static_cast<float>(std::max(scene_->screenHeight, 1)));
+  for (const Visible& v : screenVisible_) {
+    const Canvas& canvas = *v.canvas;
+    const float scale = canvas.scaleFactor > 0.0f ? canvas.scaleFactor : 1.0f;
+    // The canvas's origin sits at the screen's centre and one canvas unit is scaleFactor
+    // pixels: the mapping the hit test uses.
+    glm::mat4 toPixels = glm::scale(glm::translate(glm::mat4(1.0f), glm::vec3(screen * 0.5f, 0.0f)),
+                                    glm::vec3(scale, scale, 1.0f));
+    const GameObject& object = v.item->graphic->gameObject();
+    Rect rect;
+    if (&object == &canvas.gameObject()) {
+      rect = Rect{-screen * 0.5f / scale, screen * 0.5f / scale};
+    } else {
+      toPixels = toPixels * glm::inverse(canvas.transform().LocalToWorldMatrix()) * object.transform().LocalToWorldMatrix();
+      rect = v.item->rect->GetRect();
+    }
+    // Flat on the screen, whatever depth the objects were given.
+    for (int c = 0; c < 4; ++c) toPixels[c][2] = 0.0f;
+    const float pixelsPerUnit = glm::length(glm::vec2(toPixels[0]));
+    AddGraphic(*v.item, toPixels, pixelsPerUnit, 0.45f, rect);
+  }
+}
+
+void SceneRenderer::DrawUi(const glm::mat4& matrix, std::size_t firstQuad, std::size_t endQuad, bool plain) {
+  if (endQuad <= firstQuad) return;
+  gl_.UseProgram(plain ? plainProgram_.Id() : uiProgram_.Id());
+  gl_.UniformMatrix4fv(plain ? plainMatrix_ : uiMatrix_, 1, GL_FALSE, glm::value_ptr(matrix));
+  gl_.ActiveTexture(GL_TEXTURE0);
+  gl_.BindTexture(GL_TEXTURE_2D, atlasTexture_);
+  gl_.BindVertexArray(uiVao_);
+  gl_.DrawElements(GL_TRIANGLES, static_cast<GLsizei>((endQuad - firstQuad) * 6), GL_UNSIGNED_INT,
+                   Offset(firstQuad * 6 * sizeof(std::uint32_t)));
+  gl_.BindVertexArray(0);
+  ++stats_.drawCalls;
+}
+
+}  // namespace engine

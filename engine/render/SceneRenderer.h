@@ -1,0 +1,190 @@
+#pragma once
+// Draws a scene into its window at the frame's render slot: the sky, the lit meshes (one
+// instanced draw per shared mesh), the trails, the world labels and then the screen
+// canvases over everything. Everything flat (sky, trails, labels, HUD) goes through one
+// vertex upload and one shader, drawn in a few ranges. It reads the renderer-free components the game writes
+// (MeshFilter/MeshRenderer with their materials, Trail, Skybox, Canvas, Image, Text) and
+// changes nothing in the scene.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/mat4x4.hpp>
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+
+#include "engine/render/FontFace.h"
+#include "engine/render/GlProgram.h"
+#include "engine/render/MeshCache.h"
+#include "engine/render/SpriteArt.h"
+#include "engine/render/SpriteLibrary.h"
+#include "engine/render/UiAtlas.h"
+#include "engine/render/UiBatch.h"
+#include "engine/scene/Scene.h"
+
+namespace engine {
+
+class Animator;
+class Button;
+class Camera;
+class Canvas;
+class GameObject;
+class Graphic;
+class Image;
+class MeshFilter;
+class MeshRenderer;
+class RectTransform;
+class RenderWindow;
+class Skybox;
+class Text;
+class Trail;
+
+class SceneRenderer : public SceneSystem {
+ public:
+  struct FrameStats {
+    int drawCalls = 0;
+    int meshInstances = 0;
+    int trailPoints = 0;
+    int worldQuads = 0;
+    int screenQuads = 0;
+  };
+
+  explicit SceneRenderer(RenderWindow& window);
+  ~SceneRenderer() override;
+  SceneRenderer(const SceneRenderer&) = delete;
+  SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+  // The work that needs no GL: bakes the fonts and paints the icons. It may run on
+  // another thread while the window opens; Init runs it if nobody did.
+  bool Prepare(std::string* error);
+  // Builds the shaders and uploads the atlas; false with the reason.
+  bool Init(std::string* error);
+  // Draws this scene at every frame's render slot from now on.
+  void Attach(Scene& scene);
+  void Render() override {
+    if (drawing_) Draw();
+  }
+  // Off: the render slot draws nothing (a scene run ahead without being shown).
+  void SetDrawing(bool drawing) { drawing_ = drawing; }
+  // Draws the attached scene now (used again for a screenshot after the last frame).
+  void Draw();
+
+  SpriteLibrary& Sprites() { return sprites_; }
+  const FrameStats& Stats() const { return stats_; }
+  const MeshCache& Meshes() const { return *meshes_; }
+
+ private:
+  struct MeshItem {
+    GameObject* object = nullptr;
+    MeshFilter* filter = nullptr;
+    MeshRenderer* renderer = nullptr;
+  };
+  struct GraphicItem {
+    Graphic* graphic = nullptr;
+    Image* image = nullptr;
+    Text* text = nullptr;
+    RectTransform* rect = nullptr;
+    // The button whose face this image is (greyed out while not interactable).
+    Button* button = nullptr;
+    Animator* animator = nullptr;
+  };
+  struct MeshDraw {
+    const Mesh* mesh = nullptr;
+    bool transparent = false;
+    std::uint32_t index = 0;  // into instances_
+    float scale = 1.0f;       // the instance's largest axis scale
+  };
+  struct Instance {
+    glm::mat4 model{1.0f};
+    glm::vec4 colour{1.0f};
+  };
+  struct Visible {
+    const GraphicItem* item = nullptr;
+    const Canvas* canvas = nullptr;
+  };
+
+  // Finds the drawable components again when objects were added since the last look.
+  void Rescan();
+  // The sky's gradient, tinted by the Skybox's "_Tint", as quads in screen pixels.
+  void AddSky(const Camera* camera);
+  glm::vec3 SkyTint(const Camera* camera) const;
+  void DrawMeshes(const glm::mat4& viewProj, const Camera& camera, bool transparent);
+  void CollectMeshes();
+  // Instanced draws of draws_[first, last), one per shared mesh.
+  void DrawRuns(std::size_t first, std::size_t last);
+  // Camera-facing ribbons, as world quads fading from start to end colour.
+  void AddTrails(const Camera& camera);
+  void CollectWidgets();
+  void BuildScreenWidgets();
+  void BuildWorldWidgets(const Camera& camera);
+  void UploadUi();
+  // Quads [firstQuad, endQuad) of the flat list, with the widget shader or the plain one.
+  void DrawUi(const glm::mat4& matrix, std::size_t firstQuad, std::size_t endQuad, bool plain = false);
+  void AddGraphic(const GraphicItem& item, const glm::mat4& toOutput, float pixelsPerUnit, float outlineAlpha,
+                  const Rect& rect);
+  void Stream(GLenum target, GLuint buffer, std::size_t bytes, const void* data, std::size_t& capacity);
+
+  RenderWindow& window_;
+  const GlApi& gl_;
+  Scene* scene_ = nullptr;
+
+  UiAtlas atlas_;
+  FontFace regular_;
+  FontFace bold_;
+  SpriteArt art_;
+  SpriteLibrary sprites_;
+  std::unique_ptr<UiBatch> batch_;
+  std::unique_ptr<MeshCache> meshes_;
+
+  GlProgram meshProgram_;
+  GlProgram uiProgram_;
+  GlProgram plainProgram_;
+  // Uniform locations, looked up once.
+  struct MeshUniforms {
+    GLint viewProj = -1;
+    GLint lightDir = -1;
+    GLint viewDir = -1;
+    GLint lightColor = -1;
+    GLint skyAmbient = -1;
+    GLint groundAmbient = -1;
+  } meshUniforms_;
+  GLint uiMatrix_ = -1;
+  GLint plainMatrix_ = -1;
+  // The atlas and its smaller levels, made by Prepare, freed once uploaded.
+  std::vector<std::vector<std::uint8_t>> atlasLevels_;
+  bool prepared_ = false;
+  GLuint atlasTexture_ = 0;
+  GLuint instanceBuffer_ = 0;
+  GLuint uiVao_ = 0;
+  GLuint uiBuffer_ = 0;
+  GLuint uiIndexBuffer_ = 0;
+  std::size_t instanceCapacity_ = 0;
+  std::size_t uiCapacity_ = 0;
+  std::size_t uiQuadIndices_ = 0;  // quads the index buffer covers
+
+  // Drawable components, in scene order; refreshed when the scene grows.
+  std::size_t scannedObjects_ = 0;
+  std::vector<MeshItem> meshItems_;
+  std::vector<GraphicItem> graphicItems_;
+  std::vector<Trail*> trails_;
+  Skybox* sky_ = nullptr;
+
+  // Frame scratch, kept between frames so drawing allocates nothing once warmed up.
+  std::vector<MeshDraw> draws_;
+  std::vector<Instance> instances_;
+  std::vector<Instance> sortedInstances_;
+  std::vector<Visible> screenVisible_;
+  std::vector<Visible> worldVisible_;
+  std::vector<std::uint32_t> uiIndexScratch_;
+  std::size_t opaqueDraws_ = 0;
+  bool viewMirrored_ = false;
+  // Screen pixels per world unit (orthographic view), or 0 when it varies (perspective).
+  float pixelsPerWorld_ = 0.0f;
+
+  FrameStats stats_;
+  bool ready_ = false;
+  bool drawing_ = true;
+};
+
+}  // namespace engine

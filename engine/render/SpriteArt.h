@@ -1,0 +1,22 @@
+#pragma once
+// The icons the HUD names by sprite, painted in code into the UI atlas at start (the
+// game ships no image files). Icons meant to be tinted by their Image's colour (coin,
+// ball, dots) are painted in greys; the padlock and the hand carry their own colours.
+#include "engine/render/FontFace.h"
+#include "engine/render/UiAtlas.h"
+
+namespace engine {
+
+struct SpriteArt {
+  AtlasRegion coin;
+  AtlasRegion lock;
+  AtlasRegion hand;
+  AtlasRegion ball;
+  AtlasRegion dotOn;
+  AtlasRegion dotOff;
+};
+
+// False when the atlas has no room left.
+bool PaintSprites(UiAtlas& atlas, const FontFace& bold, SpriteArt& out);
+
+}  // namespace engine

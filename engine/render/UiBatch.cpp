@@ -1,0 +1,148 @@
+#include "engine/render/UiBatch.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string_view>
+
+#include "engine/widgets/Image.h"
+#include "engine/widgets/Text.h"
+
+namespace engine {
+namespace {
+
+std::uint8_t Byte(float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+
+}  // namespace
+
+UiBatch::UiBatch(const FontFace& regular, const FontFace& bold, const SpriteArt& art, const UiAtlas& atlas)
+    : regular_(regular), bold_(bold), art_(art), atlas_(atlas) {}
+
+const AtlasRegion& UiBatch::IconRegion(SpriteIcon icon) const {
+  switch (icon) {
+    case SpriteIcon::Coin: return art_.coin;
+    case SpriteIcon::Lock: return art_.lock;
+    case SpriteIcon::Hand: return art_.hand;
+    case SpriteIcon::Ball: return art_.ball;
+    case SpriteIcon::DotOn: return art_.dotOn;
+    case SpriteIcon::DotOff: return art_.dotOff;
+  }
+  return atlas_.White();
+}
+
+void UiBatch::Quad(const glm::mat4& m, glm::vec2 min, glm::vec2 max, glm::vec2 uv0, glm::vec2 uv1, glm::vec4 colour,
+                   glm::vec4 shape) {
+  UiVertex v;
+  v.color[0] = Byte(colour.x);
+  v.color[1] = Byte(colour.y);
+  v.color[2] = Byte(colour.z);
+  v.color[3] = Byte(colour.w);
+  v.shape = shape;
+  const glm::vec2 corners[4] = {min, {max.x, min.y}, max, {min.x, max.y}};
+  const glm::vec2 uvs[4] = {uv0, {uv1.x, uv0.y}, uv1, {uv0.x, uv1.y}};
+  for (int i = 0; i < 4; ++i) {
+    v.position = glm::vec3(m * glm::vec4(corners[i], 0.0f, 1.0f));
+    v.uv = uvs[i];
+    vertices_.push_back(v);
+  }
+}
+
+void UiBatch::AddColoured(const glm::vec3 (&corners)[4], const glm::vec4 (&colours)[4]) {
+  UiVertex v;
+  v.shape = glm::vec4(static_cast<float>(UiShape::Plain), 0.0f, 0.0f, 0.0f);
+  for (int i = 0; i < 4; ++i) {
+    v.position = corners[i];
+    for (int k = 0; k < 4; ++k) v.color[k] = Byte(colours[i][k]);
+    vertices_.push_back(v);
+  }
+}
+
+void UiBatch::AddImage(const Rect& rect, const SpriteLook& look, glm::vec4 colour, float fillAmount,
+                       bool preserveAspect, const glm::mat4& toOutput) {
+  const float fill = std::isfinite(fillAmount) ? std::clamp(fillAmount, 0.0f, 1.0f) : 1.0f;
+  glm::vec2 min = rect.min;
+  glm::vec2 max = rect.max;
+  const glm::vec2 size = max - min;
+  if (!(size.x > 0.0f && size.y > 0.0f) || fill <= 0.0f || colour.w <= 0.0f) return;
+
+  if (look.kind == SpriteKind::Icon) {
+    const AtlasRegion& region = IconRegion(look.icon);
+    // The icons are painted square: they keep their shape inside any rectangle.
+    (void)preserveAspect;
+    const float side = std::min(size.x, size.y);
+    const glm::vec2 centre = (min + max) * 0.5f;
+    min = centre - glm::vec2(side * 0.5f);
+    max = centre + glm::vec2(side * 0.5f);
+    glm::vec2 uv0(region.uv0.x, region.uv1.y);
+    glm::vec2 uv1(region.uv1.x, region.uv0.y);
+    // A partly filled image shows its left part.
+    max.x = min.x + (max.x - min.x) * fill;
+    uv1.x = uv0.x + (uv1.x - uv0.x) * fill;
+    Quad(toOutput, min, max, uv0, uv1, colour, glm::vec4(static_cast<float>(UiShape::Sprite), 0.0f, 0.0f, 0.0f));
+    return;
+  }
+  const glm::vec2 half = size * 0.5f;
+  const float radius = std::min(half.x, half.y) * std::clamp(look.corner * 2.0f, 0.0f, 1.0f);
+  const UiShape shape = look.kind == SpriteKind::Button ? UiShape::Button : UiShape::Panel;
+  // The box's own coordinates ride in uv, so the shader can round its corners at any size.
+  const glm::vec2 localMin = -half;
+  glm::vec2 localMax = half;
+  max.x = min.x + size.x * fill;
+  localMax.x = localMin.x + size.x * fill;
+  Quad(toOutput, min, max, localMin, localMax, colour, glm::vec4(static_cast<float>(shape), half.x, half.y, radius));
+}
+
+void UiBatch::AddText(const Text& text, const Rect& rect, glm::vec4 colour, float outlineAlpha, float pixelsPerUnit,
+                      const glm::mat4& toOutput) {
+  const std::string_view s = text.GetText();
+  const glm::vec2 size = rect.Size();
+  if (s.empty() || colour.w <= 0.0f || !(size.x > 0.0f && size.y > 0.0f) || !(text.fontSize > 0.0f)) return;
+  const FontFace& face = text.bold ? bold_ : regular_;
+
+  int lines = 1;
+  float widest = 0.0f;
+  for (std::size_t start = 0; start <= s.size();) {
+    const std::size_t end = std::min(s.find('\n', start), s.size());
+    widest = std::max(widest, face.LineWidth(s.substr(start, end - start)));
+    if (end == s.size()) break;
+    ++lines;
+    start = end + 1;
+  }
+  const float lineHeight = face.LineHeight();
+  // Shrink to fit: never wider than the rectangle, never taller.
+  float scale = text.fontSize;
+  if (widest * scale > size.x) scale = size.x / widest;
+  if (static_cast<float>(lines) * lineHeight * scale > size.y) scale = size.y / (static_cast<float>(lines) * lineHeight);
+  if (!(scale > 0.0f)) return;
+
+  // Lines are centred on their capitals, which is where a label's weight sits.
+  const float block = static_cast<float>(lines - 1) * lineHeight * scale + face.capHeight * scale;
+  float baseline = rect.Center().y + block * 0.5f - face.capHeight * scale;
+  const float displayPixels = scale * pixelsPerUnit;
+  const float outlinePixels = std::clamp(displayPixels * 0.07f, 0.8f, 2.2f);
+  const glm::vec4 shape(static_cast<float>(UiShape::Text), outlinePixels, outlineAlpha, 0.0f);
+
+  for (std::size_t start = 0; start <= s.size();) {
+    const std::size_t end = std::min(s.find('\n', start), s.size());
+    const std::string_view line = s.substr(start, end - start);
+    const float width = face.LineWidth(line) * scale;
+    float pen = rect.min.x;
+    if (text.alignment == Text::Align::Center) pen = rect.Center().x - width * 0.5f;
+    if (text.alignment == Text::Align::Right) pen = rect.max.x - width;
+    char32_t previous = 0;
+    for (std::size_t i = 0; i < line.size();) {
+      const char32_t cp = NextCodepoint(line, i);
+      pen += face.Kerning(previous, cp) * scale;
+      const FontFace::Glyph& g = face.Find(cp);
+      if (g.visible)
+        Quad(toOutput, glm::vec2(pen, baseline) + g.min * scale, glm::vec2(pen, baseline) + g.max * scale, g.uv0,
+             g.uv1, colour, shape);
+      pen += g.advance * scale;
+      previous = cp;
+    }
+    if (end == s.size()) break;
+    baseline -= lineHeight * scale;
+    start = end + 1;
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,176 @@
+// The game drawn in a real window (CTest runs this under a virtual display): frames of
+// the real scene are read back and looked at the way a person glances at a screen.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <set>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/WindowRun.h"
+#include "core/GameManager.h"
+#include "engine/input/Input.h"
+#include "engine/scene/GameObject.h"
+#include "engine/widgets/Button.h"
+#include "engine/widgets/Canvas.h"
+#include "engine/widgets/Text.h"
+#include "engine/widgets/WidgetRaycast.h"
+#include "game/SceneLoader.h"
+#include "road/RoadManager.h"
+#include "support/TestSupport.h"
+#include "ui/UIManager.h"
+#include "ui/UIUnlockButton.h"
+
+namespace {
+
+using testing_support::TempDir;
+
+struct Rgb {
+  int r = 0;
+  int g = 0;
+  int b = 0;
+};
+
+// A frame as read back: rows from the top.
+struct Frame {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> rgba;
+
+  // y counted from the bottom, as touches and the hit test count it.
+  Rgb At(int x, int yFromBottom) const {
+    const std::size_t i = (static_cast<std::size_t>(height - 1 - yFromBottom) * width + x) * 4;
+    return {rgba[i], rgba[i + 1], rgba[i + 2]};
+  }
+};
+
+int Distance(Rgb a, Rgb b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b); }
+int Luma(Rgb c) { return (c.r * 30 + c.g * 59 + c.b * 11) / 100; }
+
+class WindowedGame : public ::testing::Test {
+ protected:
+  void Open(int width = 540, int height = 960) {
+    std::string error;
+    const std::optional<SceneConfig> config = LoadDefaultScene(&error);
+    ASSERT_TRUE(config.has_value()) << error;
+    WindowOptions options;
+    options.width = width;
+    options.height = height;
+    options.dataDir = dir.Str();
+    options.fixedStep = true;
+    options.vsync = false;
+    if (!game.Open(*config, options, &error)) GTEST_SKIP() << "no window can be opened here: " << error;
+  }
+
+  Frame Run(int frames) {
+    Frame f;
+    for (int i = 0; i < frames; ++i) EXPECT_TRUE(game.Frame(i + 1 == frames ? &f.rgba : nullptr));
+    f.width = game.Width();
+    f.height = game.Height();
+    return f;
+  }
+
+  // A widget's rectangle in window pixels, as the hit test sees it.
+  engine::Rect ScreenRect(const engine::GameObject& object) {
+    engine::Rect rect;
+    const engine::Canvas* canvas = engine::FindCanvas(object);
+    EXPECT_NE(canvas, nullptr);
+    if (canvas != nullptr) {
+      EXPECT_TRUE(engine::ScreenRectOf(object, *canvas, rect));
+    }
+    return rect;
+  }
+
+  // Declared first, so the folder outlives the game that writes into it.
+  TempDir dir;
+  GameWindow game;
+};
+
+TEST_F(WindowedGame, DrawsTheSceneAndAReadableHud) {
+  Open();
+  const Frame first = Run(1);
+  ASSERT_EQ(first.width, 540);
+  ASSERT_EQ(first.height, 960);
+  ASSERT_EQ(first.rgba.size(), std::size_t{540} * 960 * 4);
+  const Frame later = Run(180);
+
+  for (const Frame* f : {&first, &later}) {
+    std::set<int> colours;
+    for (std::size_t i = 0; i < f->rgba.size(); i += 4)
+      colours.insert(f->rgba[i] << 16 | f->rgba[i + 1] << 8 | f->rgba[i + 2]);
+    EXPECT_GT(colours.size(), 500u) << "a lit scene, a gradient sky and a HUD have many colours";
+  }
+
+  // The money label: its panel stands out from the sky beside it, and its text is bright
+  // on the dark panel.
+  const engine::Rect money = ScreenRect(game.World().hud->_txtGold->gameObject());
+  int differing = 0;
+  int bright = 0;
+  int total = 0;
+  for (int y = static_cast<int>(money.min.y) + 2; y < static_cast<int>(money.max.y) - 2; ++y) {
+    const Rgb sky = later.At(2, y);
+    for (int x = static_cast<int>(money.min.x) + 2; x < static_cast<int>(money.max.x) - 2; ++x) {
+      const Rgb c = later.At(x, y);
+      ++total;
+      differing += Distance(c, sky) > 60;
+      bright += Luma(c) > 200;
+    }
+  }
+  ASSERT_GT(total, 1000);
+  EXPECT_GT(differing, total * 8 / 10) << "the money label's panel is drawn over the sky";
+  EXPECT_GT(bright, total / 50) << "the money text shows on its panel";
+  EXPECT_LT(bright, total / 2);
+
+  // The road in the middle of the play area is not sky.
+  int road = 0;
+  for (int y = 300; y < 700; y += 2) {
+    const Rgb sky = later.At(2, y);
+    for (int x = 150; x < 400; x += 2) road += Distance(later.At(x, y), sky) > 60;
+  }
+  EXPECT_GT(road, 1500) << "the spiral road is drawn in the play area";
+}
+
+TEST_F(WindowedGame, EachMapHasItsOwnSky) {
+  Open();
+  GameManager& manager = *game.World().gameManager;
+  const Frame map0 = Run(2);
+  // The first press unlocks the next map, the second goes there.
+  manager.ChangeMap(+1);
+  manager.ChangeMap(+1);
+  ASSERT_EQ(manager.currentMapId, 1);
+  const Frame map1 = Run(2);
+  // The left edge at mid-height shows the sky on every map.
+  const Rgb sky0 = map0.At(3, 600);
+  const Rgb sky1 = map1.At(3, 600);
+  EXPECT_GT(Distance(sky0, sky1), 30) << "map 0 sky " << sky0.r << "," << sky0.g << "," << sky0.b << " map 1 sky "
+                                      << sky1.r << "," << sky1.g << "," << sky1.b;
+}
+
+// The HUD keeps its phone layout scaled to the window, and a press lands on the button
+// the player sees there.
+TEST_F(WindowedGame, APressWhereAButtonIsDrawnPressesIt) {
+  Open(720, 1280);
+  const Frame frame = Run(2);
+  ASSERT_EQ(frame.width, 720);
+  RoadManager& road = *game.World().gameManager->RoadManager();
+  UIUnlockButton& addBall = *game.World().hud->_btnAddBall;
+  const engine::Rect rect = ScreenRect(addBall.gameObject());
+  // 122 x 104 canvas units at 1280 / 960 pixels each.
+  EXPECT_NEAR(rect.Size().x, 122.0f * 1280.0f / 960.0f, 1.0f);
+  const glm::vec2 centre = rect.Center();
+  // Just inside the face's left edge, clear of its caption: the button's blue.
+  const Rgb face = frame.At(static_cast<int>(rect.min.x) + 8, static_cast<int>(centre.y));
+  EXPECT_GT(face.b, face.r + 60) << "the Add Ball face is drawn where its rectangle is";
+
+  const std::size_t queued = road.QueueBalls.size() + road._ballsOnMap.size();
+  ASSERT_TRUE(addBall._btn->IsInteractable());
+  game.World().input->PressFinger(0, centre);
+  Run(1);
+  game.World().input->ReleaseFinger(0, centre);
+  Run(2);
+  EXPECT_EQ(road.QueueBalls.size() + road._ballsOnMap.size(), queued + 1) << "the press bought a ball";
+}
+
+}  // namespace
