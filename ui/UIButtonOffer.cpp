@@ -1,5 +1,6 @@
 #include "ui/UIButtonOffer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -153,12 +154,18 @@ engine::Task UIButtonOffer::CourtnSpecialBall() {
   const float twice = static_cast<float>(2 * static_cast<std::int64_t>(price));
   const float step = remaining > 0.0f ? engine::Time::DeltaTime() * twice / remaining : 0.0f;
   const std::int64_t share = IntMath::SaturatingToInt(std::ceil(static_cast<double>(step)));
+  // Rounded up every frame, a small price would pay a unit a frame, far more than twice
+  // itself (a $6 ball paid some $1,200 over two laps at 60 frames a second); the shares
+  // stop once twice the price is in.
+  std::int64_t owed = 2 * static_cast<std::int64_t>(price);
   while (remaining > 0.0f) {
     remaining -= engine::Time::DeltaTime();
     SetLabel(VelkCore::VelkGameCore::TimerCountShow(remaining));
     ball->ForceBallToRotate();
+    const std::int64_t pay = std::min(share, owed);
+    owed -= pay;
     const std::int64_t money = engine::PlayerPrefs::GetInt(kMoneyKey, 0);
-    engine::PlayerPrefs::SetInt(kMoneyKey, IntMath::SaturateToInt32(money + share));
+    engine::PlayerPrefs::SetInt(kMoneyKey, IntMath::SaturateToInt32(money + pay));
     co_await engine::EndOfFrame();
   }
   co_await engine::NextFrame();

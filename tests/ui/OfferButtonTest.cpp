@@ -215,19 +215,24 @@ TEST_F(OfferTest, SpecialBallRunsTwoLapsPayingEqualSharesThenCoolsDown) {
   std::int64_t paid = share;
   int frames = 0;
   bool equalShares = true;
+  bool clipped = false;  // the one share that completes twice the price may be smaller
   while (ball.gameObject().activeSelf() && frames < 60 * 120) {
     money = Money();
     contacts = game.pinContactCount;
     run.Frames(1);
     ++frames;
     const std::int64_t got = specialShare(money, contacts);
-    if (got != 0 && got != share) equalShares = false;
+    if (got != 0 && got != share) {
+      if (clipped || got > share) equalShares = false;
+      clipped = true;
+    }
+    if (clipped && got == share) equalShares = false;
     paid += got;
   }
   EXPECT_TRUE(equalShares);
   EXPECT_NEAR(frames, laps * 60.0f, 3.0f);
-  EXPECT_GE(paid, 2 * static_cast<std::int64_t>(price));
-  EXPECT_LE(paid, 2 * static_cast<std::int64_t>(price) + frames + share);
+  // Twice the price in all, not a unit a frame however small the price.
+  EXPECT_EQ(paid, 2 * static_cast<std::int64_t>(price));
   EXPECT_FALSE(ball.gameObject().activeSelf());
 
   // The cooldown: OfferCoolDown real seconds, counting down, then "OFFER".
