@@ -16,6 +16,7 @@ namespace engine {
 namespace {
 
 constexpr int kMaxSides = 64;
+constexpr int kMaxRings = 4096;
 
 }  // namespace
 
@@ -55,8 +56,11 @@ void PathMesh::Rebuild() {
   ++mesh_.version;
 
   const float length = path->GetLength();
-  if (path->GetPointCount() < 2 || !(length > 0.0f)) return;
-  const int rings = std::max(2, static_cast<int>(std::ceil(length / std::max(spacing, 0.01f))) + 1);
+  if (path->GetPointCount() < 2 || !(length > 0.0f) || !std::isfinite(length)) return;
+  // A path from a hostile save may be astronomically long: the ring count is bounded
+  // (and worked out in float, where it cannot overflow an int).
+  const float wanted = std::ceil(length / std::max(spacing, 0.01f)) + 1.0f;
+  const int rings = wanted >= static_cast<float>(kMaxRings) ? kMaxRings : std::max(2, static_cast<int>(wanted));
   const int segments = std::clamp(sides, 3, kMaxSides);
 
   // The profile's surfaces, each a polyline with a normal per point.

@@ -110,3 +110,17 @@ TEST(PathMesh, TubeStaysRoundWhereItTurnsUpright) {
 }
 
 }  // namespace
+
+namespace {
+
+// A restored road may come from a hostile save: a path as long as a float allows makes a
+// bounded mesh, and a path with no finite length makes none.
+TEST(PathMesh, AnAstronomicallyLongPathMakesABoundedMesh) {
+  SweptPath road(engine::PathMesh::Profile::Tube, {{0, 0, 0}, {1e-45f, 0, 3.4e38f}});
+  EXPECT_LE(road.Mesh().positions.size(), 4096u * 65u);
+  SetPoints(*road.path, {{0, 0, 0}, {3.4e38f, 3.4e38f, 3.4e38f}, {-3.4e38f, 0, 0}});
+  road.scene.Tick(1.0 / 60.0);
+  EXPECT_LE(road.Mesh().positions.size(), 4096u * 65u);
+}
+
+}  // namespace
