@@ -18,8 +18,10 @@ ln -sfn /usr/include/glm build/arm64-headers/glm
 
 cmake --preset arm64
 cmake --build --preset arm64 -j "$jobs"
-# The full-road digest test runs once, below, where its result is compared.
-ctest --preset arm64 -j "$jobs" -E '^FullRoadDigest\.'
+# The full-road digest test runs once, below, where its result is compared; the
+# autoplayed hour, which takes minutes under emulation, is played on ARM below too and
+# compared line for line and file for file with the native one.
+ctest --preset arm64 -j "$jobs" -E '^FullRoadDigest\.|^AutoplayedHour\.'
 
 # Same autoplayed hour, fresh data directories: the line (with what the HUD shows) and
 # the files must match to the byte.
