@@ -15,6 +15,16 @@ namespace {
 
 constexpr int kExitUsage = 2;
 
+// A window and a headless run read their length, data folder, run options and seed from
+// the command line alike.
+template <typename Options>
+void CopySharedOptions(const CommandLine& line, Options& options) {
+  options.seconds = line.seconds;
+  options.dataDir = line.dataDir;
+  options.run = line.run;
+  options.seed = line.seed;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -61,10 +71,7 @@ int main(int argc, char** argv) {
     window.height = line->windowHeight;
     window.screenshotPath = line->screenshotPath;
     window.frames = line->frames;
-    window.seconds = line->seconds;
-    window.dataDir = line->dataDir;
-    window.run = line->run;
-    window.seed = line->seed;
+    CopySharedOptions(*line, window);
     std::optional<Autoplay> player;
     const AutoplayOptions play{line->autoplay, line->tapRate, line->seed};
     if (play.greedy || play.tapRate > 0.0 || touches) {
@@ -82,13 +89,10 @@ int main(int argc, char** argv) {
     return RunWindowed(*scene, window);
   }
   HeadlessOptions options;
-  options.seconds = line->seconds;
-  options.dataDir = line->dataDir;
+  CopySharedOptions(*line, options);
   options.autoplay = line->autoplay;
   options.tapRate = line->tapRate;
-  options.seed = line->seed;
   options.dumpHud = line->dumpHud;
-  options.run = line->run;
   options.touches = std::move(touches);
   const HeadlessResult result = RunHeadless(*scene, options);
   std::printf("%s\n", result.summary.c_str());

@@ -11,50 +11,20 @@
 #include "engine/widgets/Image.h"
 #include "engine/widgets/RectTransform.h"
 #include "engine/widgets/Text.h"
+#include "game/WidgetBuilders.h"
 
 namespace {
+
+using namespace widgets;
 
 // Canvas units are pixels of the reference phone screen (540 x 960), as the HUD's.
 constexpr glm::vec4 kBackdrop{0.02f, 0.02f, 0.05f, 0.96f};
 constexpr glm::vec4 kAdFace{0.95f, 0.95f, 0.9f, 1.0f};
 constexpr glm::vec4 kInk{0.1f, 0.1f, 0.15f, 1.0f};
-constexpr glm::vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 constexpr glm::vec4 kClose{0.85f, 0.25f, 0.25f, 1.0f};
 constexpr glm::vec4 kBannerFace{0.98f, 0.8f, 0.2f, 1.0f};
 constexpr int kBannerWidth = 468;
 constexpr int kBannerHeight = 60;
-
-engine::RectTransform& MakeRect(engine::Scene& scene, std::string name, engine::Transform& parent, glm::vec2 anchor,
-                                glm::vec2 pivot, glm::vec2 position, glm::vec2 size, bool stretch = false) {
-  engine::GameObject& object = scene.CreateObject(std::move(name), &parent);
-  auto& rect = object.AddComponent<engine::RectTransform>();
-  rect.anchorMin = stretch ? glm::vec2(0.0f) : anchor;
-  rect.anchorMax = stretch ? glm::vec2(1.0f) : anchor;
-  rect.pivot = pivot;
-  rect.sizeDelta = size;
-  rect.SetAnchoredPosition(position);
-  return rect;
-}
-
-engine::Image& AddImage(engine::RectTransform& rect, std::string sprite, glm::vec4 color) {
-  auto& image = rect.gameObject().AddComponent<engine::Image>();
-  image.sprite = std::move(sprite);
-  image.color = color;
-  return image;
-}
-
-engine::Text& MakeText(engine::Scene& scene, std::string name, engine::Transform& parent, glm::vec2 position,
-                       glm::vec2 size, std::string_view text, float fontSize, glm::vec4 color,
-                       glm::vec2 anchor = {0.5f, 0.5f}) {
-  engine::RectTransform& rect = MakeRect(scene, std::move(name), parent, anchor, {0.5f, 0.5f}, position, size);
-  auto& label = rect.gameObject().AddComponent<engine::Text>();
-  label.SetText(text);
-  label.fontSize = fontSize;
-  label.color = color;
-  label.bold = true;
-  label.raycastTarget = false;
-  return label;
-}
 
 std::string_view FormatName(engine::AdFormat format) {
   switch (format) {
@@ -100,43 +70,45 @@ AdOverlay& BuildAdOverlay(engine::Scene& scene, engine::LocalAdService& ads) {
 
   // The full-screen test ad, on a group that fills the screen. Its backdrop takes every
   // touch, so the game underneath is out of reach while it shows, as under a real one.
-  engine::RectTransform& group = MakeRect(scene, "TestAd", root, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 0.0f}, {0.0f, 0.0f}, true);
+  engine::RectTransform& group = MakeRect(scene, "TestAd", root, kStretch, {0.0f, 0.0f}, {0.0f, 0.0f});
   engine::Transform& t = group.transform();
   std::vector<engine::GameObject*>& parts = overlay.fullScreenParts;
-  engine::RectTransform& backdrop = MakeRect(scene, "Backdrop", t, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 0.0f}, {0.0f, 0.0f}, true);
+  engine::RectTransform& backdrop = MakeRect(scene, "Backdrop", t, kStretch, {0.0f, 0.0f}, {0.0f, 0.0f});
   AddImage(backdrop, "panel", kBackdrop);
   parts.push_back(&backdrop.gameObject());
-  parts.push_back(&MakeText(scene, "Title", t, {0.0f, 330.0f}, {480.0f, 70.0f}, "Test ad", 48.0f, kWhite).gameObject());
-  overlay.formatLabel = &MakeText(scene, "Format", t, {0.0f, 270.0f}, {480.0f, 40.0f}, "", 26.0f, kWhite);
+  parts.push_back(
+      &MakeText(scene, "Title", t, kCentre, {0.0f, 330.0f}, {480.0f, 70.0f}, "Test ad", 48.0f, kWhite).gameObject());
+  overlay.formatLabel = &MakeText(scene, "Format", t, kCentre, {0.0f, 270.0f}, {480.0f, 40.0f}, "", 26.0f, kWhite);
   parts.push_back(&overlay.formatLabel->gameObject());
 
-  engine::RectTransform& area = MakeRect(scene, "AdArea", t, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, -10.0f}, {420.0f, 420.0f});
+  engine::RectTransform& area = MakeRect(scene, "AdArea", t, kCentre, {0.0f, -10.0f}, {420.0f, 420.0f});
   engine::Image& areaFace = AddImage(area, "test_ad", kAdFace);
   overlay.adArea = &area.gameObject().AddComponent<engine::Button>();
   overlay.adArea->image = &areaFace;
   overlay.adArea->onClick.Add(&overlay, [&ads] { ads.Click(); });
   parts.push_back(&area.gameObject());
   parts.push_back(
-      &MakeText(scene, "AdText", t, {0.0f, -10.0f}, {380.0f, 120.0f}, "Your game here!\nTap to learn more", 28.0f, kInk)
+      &MakeText(scene, "AdText", t, kCentre, {0.0f, -10.0f}, {380.0f, 120.0f}, "Your game here!\nTap to learn more",
+                28.0f, kInk)
            .gameObject());
 
-  engine::RectTransform& close = MakeRect(scene, "Close", t, {1.0f, 1.0f}, {0.5f, 0.5f}, {-44.0f, -44.0f}, {64.0f, 64.0f});
+  engine::RectTransform& close = MakeRect(scene, "Close", t, kTopRight, {-44.0f, -44.0f}, {64.0f, 64.0f});
   engine::Image& closeFace = AddImage(close, "close", kClose);
   overlay.closeButton = &close.gameObject().AddComponent<engine::Button>();
   overlay.closeButton->image = &closeFace;
   overlay.closeButton->onClick.Add(&overlay, [&ads] { ads.Close(); });
   parts.push_back(&close.gameObject());
-  parts.push_back(&MakeText(scene, "CloseText", t, {-44.0f, -44.0f}, {64.0f, 64.0f}, "X", 34.0f, kWhite, {1.0f, 1.0f})
+  parts.push_back(&MakeText(scene, "CloseText", t, kTopRight, {-44.0f, -44.0f}, {64.0f, 64.0f}, "X", 34.0f, kWhite)
                        .gameObject());
 
   // The banner, bottom centre, at the network's standard full size. A test banner takes
   // no touches: the HUD's bottom row reaches under it.
   const glm::vec2 bannerSize{static_cast<float>(kBannerWidth), static_cast<float>(kBannerHeight)};
-  engine::RectTransform& strip = MakeRect(scene, "Banner", root, {0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 0.0f}, bannerSize);
+  engine::RectTransform& strip = MakeRect(scene, "Banner", root, kBottom, {0.0f, 0.0f}, bannerSize, {0.5f, 0.0f});
   AddImage(strip, "banner", kBannerFace).raycastTarget = false;
   overlay.bannerParts.push_back(&strip.gameObject());
   overlay.bannerParts.push_back(
-      &MakeText(scene, "BannerText", root, {0.0f, 30.0f}, {440.0f, 40.0f}, "Test banner", 24.0f, kInk, {0.5f, 0.0f})
+      &MakeText(scene, "BannerText", root, kBottom, {0.0f, 30.0f}, {440.0f, 40.0f}, "Test banner", 24.0f, kInk)
            .gameObject());
 
   AdOverlay::Show(overlay.fullScreenParts, false);

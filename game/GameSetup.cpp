@@ -1,5 +1,6 @@
 #include "game/GameSetup.h"
 
+#include <cmath>
 #include <iterator>
 #include <string>
 
@@ -34,6 +35,7 @@
 #include "game/AdOverlaySetup.h"
 #include "game/BallLooks.h"
 #include "game/HudSetup.h"
+#include "game/SlimeWobble.h"
 #include "road/BallCollCheck.h"
 #include "road/BallControl.h"
 #include "road/BallStartPathCheck.h"
@@ -122,6 +124,11 @@ BallControl& BuildBall(engine::Scene& scene, const BallTemplateConfig& config, e
   ball.ModelObj = skins[0];
   ball.SkinSlime = skins[1];
   ball.SkinFruit = skins[2];
+  // The ball's place among its parent's children sets its wobble's phase: the same on
+  // every run, and a golden-angle step apart from the ball made before it.
+  SlimeWobble& wobble = skins[1]->AddComponent<SlimeWobble>();
+  const std::size_t made = parent != nullptr ? parent->GetChildren().size() : 0;
+  wobble.phase = std::fmod(static_cast<float>(made) * 2.3999632f, 6.2831853f);
 
   engine::GameObject& trailObject = scene.CreateObject("Trail", &object.transform());
   ball._vfxTrail = &trailObject.AddComponent<engine::Trail>();
@@ -309,12 +316,30 @@ void BuildLooks(engine::Scene& scene, const SceneConfig& config, PoolManager& po
   std::vector<const engine::Mesh*> meshes;
   for (int shape = 0; shape < kBallShapeCount; ++shape)
     meshes.push_back(&assets.AddMesh(MakeBallMesh(shape, config.ball.radius)));
+  // Slime maps show their shapes slumped into goo and fruit maps a fruit per level, each
+  // set made once for all maps of its skin.
+  std::vector<const engine::Mesh*> slimes;
+  std::vector<const engine::Mesh*> fruits;
+  for (const MapConfig& map : config.maps) {
+    if (map.roadModel.themeSkin == ThemeSkin::SLIME && slimes.empty())
+      for (int shape = 0; shape < kBallShapeCount; ++shape)
+        slimes.push_back(&assets.AddMesh(MakeSlimeMesh(shape, config.ball.radius)));
+    if (map.roadModel.themeSkin == ThemeSkin::FRUIT && fruits.empty())
+      for (int level = 0; level < kFruitCount; ++level)
+        fruits.push_back(&assets.AddMesh(MakeFruitMesh(level, config.ball.radius)));
+  }
   for (std::size_t i = 0; i < config.ballLooks.size(); ++i) {
     const BallLookConfig& look = config.ballLooks[i];
-    const std::string name = "Look" + std::to_string(i / kBallLevelCount) + "-" + std::to_string(i % kBallLevelCount);
+    const std::size_t map = i / kBallLevelCount;
+    const std::size_t level = i % kBallLevelCount;
+    const std::string name = "Look" + std::to_string(map) + "-" + std::to_string(level);
     engine::GameObject& object = scene.CreateObject(name, &library.transform());
     BallVisualModel& visual = AddVisual(object);
-    visual._mesh->sharedMesh = meshes[static_cast<std::size_t>(look.shape)];
+    const ThemeSkin skin = map < config.maps.size() ? config.maps[map].roadModel.themeSkin : ThemeSkin::DEFAULT;
+    const auto shape = static_cast<std::size_t>(look.shape);
+    visual._mesh->sharedMesh = skin == ThemeSkin::FRUIT   ? fruits[level % fruits.size()]
+                               : skin == ThemeSkin::SLIME ? slimes[shape]
+                                                          : meshes[shape];
     engine::Material& material = assets.AddMaterial(engine::Material(name));
     material.SetColor("_Color", Colour(look.color));
     visual._renderer->SetMaterial(&material);

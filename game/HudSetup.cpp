@@ -19,6 +19,7 @@
 #include "engine/widgets/Slider.h"
 #include "engine/widgets/Text.h"
 #include "engine/widgets/Toggle.h"
+#include "game/WidgetBuilders.h"
 #include "ui/UIBallLayout.h"
 #include "ui/UIBallTypeOnMap.h"
 #include "ui/UIButtonOffer.h"
@@ -32,10 +33,11 @@
 
 namespace {
 
+using namespace widgets;
+
 // Canvas units are pixels of the reference phone screen (540 x 960).
 constexpr glm::vec4 kPanel{0.08f, 0.09f, 0.16f, 0.78f};
 constexpr glm::vec4 kGold{1.0f, 0.84f, 0.25f, 1.0f};
-constexpr glm::vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 constexpr glm::vec4 kButtonFace{0.22f, 0.55f, 0.95f, 1.0f};
 constexpr glm::vec4 kOfferFace{0.55f, 0.3f, 0.9f, 1.0f};
 constexpr glm::vec4 kGreen{0.3f, 0.8f, 0.4f, 1.0f};
@@ -45,59 +47,11 @@ constexpr const char* kAdsNotReadyText = "No video ready yet. Try again soon!";
 constexpr const char* kRoadFullText = "The road is full. Merge balls to make room!";
 constexpr const char* kNoInternetText = "No internet connection. Please connect to keep playing.";
 
-struct Anchor {
-  glm::vec2 min;
-  glm::vec2 max;
-};
-constexpr Anchor kCentre{{0.5f, 0.5f}, {0.5f, 0.5f}};
-constexpr Anchor kTop{{0.5f, 1.0f}, {0.5f, 1.0f}};
-constexpr Anchor kTopLeft{{0.0f, 1.0f}, {0.0f, 1.0f}};
-constexpr Anchor kTopRight{{1.0f, 1.0f}, {1.0f, 1.0f}};
 // The ad banner takes the bottom strip of the screen (60 points) for the whole run; the
 // HUD's bottom rows sit above it.
 constexpr float kBannerRoom = 62.0f;
 // The map buttons stand above the column of offers at the right edge.
 constexpr float kMapButtonHeight = 210.0f;
-constexpr Anchor kBottom{{0.5f, 0.0f}, {0.5f, 0.0f}};
-constexpr Anchor kBottomRight{{1.0f, 0.0f}, {1.0f, 0.0f}};
-constexpr Anchor kLeft{{0.0f, 0.5f}, {0.0f, 0.5f}};
-constexpr Anchor kRight{{1.0f, 0.5f}, {1.0f, 0.5f}};
-constexpr Anchor kStretch{{0.0f, 0.0f}, {1.0f, 1.0f}};
-constexpr Anchor kFullWidth{{0.0f, 0.5f}, {1.0f, 0.5f}};
-
-engine::RectTransform& MakeRect(engine::Scene& scene, std::string name, engine::Transform& parent, Anchor anchor,
-                                glm::vec2 position, glm::vec2 size) {
-  engine::GameObject& object = scene.CreateObject(std::move(name), &parent);
-  auto& rect = object.AddComponent<engine::RectTransform>();
-  rect.anchorMin = anchor.min;
-  rect.anchorMax = anchor.max;
-  rect.sizeDelta = size;
-  rect.SetAnchoredPosition(position);
-  return rect;
-}
-
-engine::Image& MakeImage(engine::Scene& scene, std::string name, engine::Transform& parent, Anchor anchor,
-                         glm::vec2 position, glm::vec2 size, std::string sprite, glm::vec4 color = kWhite) {
-  engine::RectTransform& rect = MakeRect(scene, std::move(name), parent, anchor, position, size);
-  auto& image = rect.gameObject().AddComponent<engine::Image>();
-  image.sprite = std::move(sprite);
-  image.color = color;
-  return image;
-}
-
-// Labels never catch touches: a touch on a button's caption is a touch on the button.
-engine::Text& MakeText(engine::Scene& scene, std::string name, engine::Transform& parent, Anchor anchor,
-                       glm::vec2 position, glm::vec2 size, std::string_view text, float fontSize,
-                       glm::vec4 color = kWhite) {
-  engine::RectTransform& rect = MakeRect(scene, std::move(name), parent, anchor, position, size);
-  auto& label = rect.gameObject().AddComponent<engine::Text>();
-  label.SetText(text);
-  label.fontSize = fontSize;
-  label.color = color;
-  label.bold = true;
-  label.raycastTarget = false;
-  return label;
-}
 
 // One animator state per map and level ("Ball0_1" ... "Ball2_8"), as the catalogue,
 // the popup and the extra-ball offer play them.

@@ -66,6 +66,11 @@ engine::Task RoadManager::CourtnQueueBall() {
       front->transform().SetParent(&transform(), true);
       QueueBalls.erase(QueueBalls.begin());
       AddBallToMap(front);
+      // One task runs per queued ball and the probe is read once a frame: without this
+      // every waiting task admitted a ball in the same frame, all at the start of the
+      // path, and they rolled on as one. The entrance now holds a ball until the probe
+      // looks again next frame.
+      if (_ballQueueCheck != nullptr) _ballQueueCheck->isFree = false;
       SaveRoadData();
       _onCheckButtonEvent.Invoke();
       co_return;

@@ -20,6 +20,36 @@ constexpr std::size_t kCoarseMaxVertices = 5000;
 
 using Cell = std::tuple<std::int32_t, std::int32_t, std::int32_t, std::int32_t>;
 
+// Floats per vertex: position, normal, own colour.
+constexpr std::size_t kVertexFloats = 10;
+
+void PutVertex(float* out, glm::vec3 p, glm::vec3 n, glm::vec4 c) {
+  out[0] = p.x;
+  out[1] = p.y;
+  out[2] = p.z;
+  out[3] = n.x;
+  out[4] = n.y;
+  out[5] = n.z;
+  out[6] = c.x;
+  out[7] = c.y;
+  out[8] = c.z;
+  out[9] = c.w;
+}
+
+// A coarse class of a vertex's own colour, 0 for none to speak of: the coarse copy keeps
+// parts of different colours apart (a melon's stripes, a stem), as it keeps facets
+// facing apart, instead of blending them into one muddy colour.
+std::int32_t Tone(glm::vec4 c) {
+  if (c.w < 0.25f) return 0;
+  const auto level = [](float v) { return static_cast<std::int32_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 3.0f)); };
+  return 1 + level(c.x) * 16 + level(c.y) * 4 + level(c.z);
+}
+
+// A mesh without its own colours shows none: alpha 0 keeps the material's colour.
+glm::vec4 OwnColor(const Mesh& mesh, std::size_t i) {
+  return i < mesh.colors.size() ? mesh.colors[i] : glm::vec4(0.0f);
+}
+
 struct CellHash {
   std::size_t operator()(const Cell& c) const {
     std::size_t h = 1469598103934665603ull;
@@ -49,11 +79,13 @@ void MeshCache::MakeArrays(GLuint& vao, GLuint& vertices, GLuint& indices) {
   gl_.BindVertexArray(vao);
   gl_.BindBuffer(GL_ARRAY_BUFFER, vertices);
   gl_.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices);
-  constexpr GLsizei stride = 6 * sizeof(float);
+  constexpr GLsizei stride = kVertexFloats * sizeof(float);
   gl_.EnableVertexAttribArray(kAttribPosition);
   gl_.VertexAttribPointer(kAttribPosition, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
   gl_.EnableVertexAttribArray(kAttribNormal);
   gl_.VertexAttribPointer(kAttribNormal, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(3 * sizeof(float)));
+  gl_.EnableVertexAttribArray(kAttribTint);
+  gl_.VertexAttribPointer(kAttribTint, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(6 * sizeof(float)));
   // The per-instance columns and colour are pointed at the frame's instance buffer at
   // each draw; here they only become per-instance.
   for (GLuint c = 0; c < 4; ++c) {
@@ -87,21 +119,20 @@ const GpuMesh* MeshCache::Get(const Mesh& mesh) {
   return &gpu;
 }
 
+const GpuMesh* MeshCache::Find(const Mesh& mesh) const {
+  const auto found = meshes_.find(&mesh);
+  return found != meshes_.end() ? &found->second : nullptr;
+}
+
 void MeshCache::Upload(const Mesh& mesh, GpuMesh& gpu) {
   const std::size_t count = mesh.positions.size();
-  scratch_.resize(count * 6);
+  scratch_.resize(count * kVertexFloats);
   gpu.radius = 0.0f;
   for (std::size_t i = 0; i < count; ++i) {
     const glm::vec3 p = mesh.positions[i];
     // A mesh without normals is lit as if it faced up.
     const glm::vec3 n = i < mesh.normals.size() ? mesh.normals[i] : glm::vec3(0.0f, 1.0f, 0.0f);
-    float* out = &scratch_[i * 6];
-    out[0] = p.x;
-    out[1] = p.y;
-    out[2] = p.z;
-    out[3] = n.x;
-    out[4] = n.y;
-    out[5] = n.z;
+    PutVertex(&scratch_[i * kVertexFloats], p, n, OwnColor(mesh, i));
     gpu.radius = std::max(gpu.radius, glm::length(p));
   }
   Fill(gpu.vao, gpu.vertices, gpu.indices, scratch_, mesh.indices);
@@ -120,6 +151,7 @@ void MeshCache::UploadCoarse(const Mesh& mesh, GpuMesh& gpu) {
   struct Cluster {
     glm::vec3 position{0.0f};
     glm::vec3 normal{0.0f};
+    glm::vec4 color{0.0f};
     int count = 0;
   };
   std::unordered_map<Cell, std::uint32_t, CellHash> ids;
@@ -133,12 +165,13 @@ void MeshCache::UploadCoarse(const Mesh& mesh, GpuMesh& gpu) {
     const int axis = a.x >= a.y && a.x >= a.z ? 0 : (a.y >= a.z ? 1 : 2);
     const int facing = axis * 2 + (n[axis] < 0.0f ? 1 : 0);
     const Cell key{static_cast<std::int32_t>(std::floor(p.x / cell)), static_cast<std::int32_t>(std::floor(p.y / cell)),
-                   static_cast<std::int32_t>(std::floor(p.z / cell)), facing};
+                   static_cast<std::int32_t>(std::floor(p.z / cell)), facing + 6 * Tone(OwnColor(mesh, i))};
     const auto [found, fresh] = ids.try_emplace(key, static_cast<std::uint32_t>(clusters.size()));
     if (fresh) clusters.emplace_back();
     Cluster& c = clusters[found->second];
     c.position += p;
     c.normal += n;
+    c.color += OwnColor(mesh, i);
     ++c.count;
     clusterOf[i] = found->second;
   }
@@ -153,19 +186,13 @@ void MeshCache::UploadCoarse(const Mesh& mesh, GpuMesh& gpu) {
   if (indexScratch_.empty() ||
       static_cast<float>(indexScratch_.size()) > kCoarseWorthIt * static_cast<float>(mesh.indices.size()))
     return;
-  scratch_.resize(clusters.size() * 6);
+  scratch_.resize(clusters.size() * kVertexFloats);
   for (std::size_t k = 0; k < clusters.size(); ++k) {
     const Cluster& c = clusters[k];
-    const glm::vec3 p = c.position / static_cast<float>(c.count);
+    const float count = static_cast<float>(c.count);
     const float len = glm::length(c.normal);
     const glm::vec3 n = len > 1e-6f ? c.normal / len : glm::vec3(0.0f, 1.0f, 0.0f);
-    float* out = &scratch_[k * 6];
-    out[0] = p.x;
-    out[1] = p.y;
-    out[2] = p.z;
-    out[3] = n.x;
-    out[4] = n.y;
-    out[5] = n.z;
+    PutVertex(&scratch_[k * kVertexFloats], c.position / count, n, c.color / count);
   }
   if (gpu.lowVao == 0) MakeArrays(gpu.lowVao, gpu.lowVertices, gpu.lowIndices);
   Fill(gpu.lowVao, gpu.lowVertices, gpu.lowIndices, scratch_, indexScratch_);

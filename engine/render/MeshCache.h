@@ -16,6 +16,9 @@ inline constexpr GLuint kAttribPosition = 0;
 inline constexpr GLuint kAttribNormal = 1;
 inline constexpr GLuint kAttribModel = 2;  // four columns: 2..5
 inline constexpr GLuint kAttribColor = 6;
+// The vertex's own colour and how much of the instance colour it replaces (zeros for a
+// mesh without colours, which then shows its material's colour alone).
+inline constexpr GLuint kAttribTint = 7;
 
 struct GpuMesh {
   GLuint vao = 0;
@@ -47,12 +50,15 @@ class MeshCache {
 
   // The mesh on the GPU, current with its version; null for a mesh with no triangles.
   const GpuMesh* Get(const Mesh& mesh);
+  // The copy made at the mesh's last upload, or null if it was never drawn.
+  const GpuMesh* Find(const Mesh& mesh) const;
   std::uint64_t Uploads() const { return uploads_; }
 
  private:
   void Upload(const Mesh& mesh, GpuMesh& gpu);
   // Makes the coarse copy by clustering vertices on a grid (a cluster keeps the average
-  // position and normal of its vertices; faces pointing apart stay apart).
+  // position, normal and colour of its vertices; faces pointing apart, and parts of
+  // clearly different own colours, stay apart).
   void UploadCoarse(const Mesh& mesh, GpuMesh& gpu);
   void MakeArrays(GLuint& vao, GLuint& vertices, GLuint& indices);
   void Fill(GLuint vao, GLuint vertices, GLuint indices, const std::vector<float>& interleaved,

@@ -101,20 +101,27 @@ bool SceneRenderer::Init(std::string* error) {
       meshProgram_.Build(gl_, shaders::kMeshVertex, shaders::kMeshFragment,
                          {{kAttribPosition, "aPosition"}, {kAttribNormal, "aNormal"}, {kAttribModel, "aModel0"},
                           {kAttribModel + 1, "aModel1"}, {kAttribModel + 2, "aModel2"}, {kAttribModel + 3, "aModel3"},
-                          {kAttribColor, "aColor"}},
+                          {kAttribColor, "aColor"}, {kAttribTint, "aTint"}},
                          error) &&
-      uiProgram_.Build(gl_, shaders::kUiVertex, shaders::kUiFragment,
-                       {{kUiPosition, "aPosition"}, {kUiUv, "aUv"}, {kUiColor, "aColor"}, {kUiShape, "aShape"}}, error) &&
       plainProgram_.Build(gl_, shaders::kPlainVertex, shaders::kPlainFragment,
                           {{kUiPosition, "aPosition"}, {kUiColor, "aColor"}}, error);
   if (!built) return false;
+  const char* uiFragments[kUiPrograms] = {shaders::kUiAtlasFragment, shaders::kUiBoxFragment};
+  for (int k = 0; k < kUiPrograms; ++k) {
+    GlProgram& program = uiPrograms_[k];
+    if (!program.Build(gl_, shaders::kUiVertex, uiFragments[k],
+                       {{kUiPosition, "aPosition"}, {kUiUv, "aUv"}, {kUiColor, "aColor"}, {kUiShape, "aShape"}}, error))
+      return false;
+    uiMatrices_[k] = program.Uniform("uMatrix");
+    gl_.UseProgram(program.Id());
+    if (const GLint atlas = program.Uniform("uAtlas"); atlas >= 0) gl_.Uniform1i(atlas, 0);
+  }
   meshUniforms_.viewProj = meshProgram_.Uniform("uViewProj");
   meshUniforms_.lightDir = meshProgram_.Uniform("uLightDir");
   meshUniforms_.viewDir = meshProgram_.Uniform("uViewDir");
   meshUniforms_.lightColor = meshProgram_.Uniform("uLightColor");
   meshUniforms_.skyAmbient = meshProgram_.Uniform("uSkyAmbient");
   meshUniforms_.groundAmbient = meshProgram_.Uniform("uGroundAmbient");
-  uiMatrix_ = uiProgram_.Uniform("uMatrix");
   plainMatrix_ = plainProgram_.Uniform("uMatrix");
 
   gl_.GenTextures(1, &atlasTexture_);
@@ -150,8 +157,6 @@ bool SceneRenderer::Init(std::string* error) {
   gl_.VertexAttribPointer(kUiShape, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex), Offset(offsetof(UiVertex, shape)));
   gl_.BindVertexArray(0);
 
-  gl_.UseProgram(uiProgram_.Id());
-  gl_.Uniform1i(uiProgram_.Uniform("uAtlas"), 0);
   gl_.UseProgram(0);
   if (const GLenum fault = gl_.GetError(); fault != GL_NO_ERROR) {
     *error = "OpenGL error " + std::to_string(fault) + " while setting up the renderer";
@@ -524,7 +529,7 @@ void SceneRenderer::AddGraphic(const GraphicItem& item, const glm::mat4& toOutpu
     // A button face's name says its colour; the Image still says how opaque it is.
     if (look.kind == SpriteKind::Button) c = glm::vec4(glm::vec3(look.tint), colour.w * look.tint.w);
     if (item.button != nullptr && !item.button->IsInteractable()) c = Greyed(c);
-    batch_->AddImage(rect, look, c, item.image->fillAmount, item.image->preserveAspect, toOutput);
+    batch_->AddImage(rect, look, c, item.image->fillAmount, item.image->preserveAspect, toOutput, pixelsPerUnit);
   } else if (item.text != nullptr) {
     batch_->AddText(*item.text, rect, colour, outlineAlpha, pixelsPerUnit, toOutput);
   }
@@ -574,14 +579,44 @@ void SceneRenderer::BuildScreenWidgets() {
 
 void SceneRenderer::DrawUi(const glm::mat4& matrix, std::size_t firstQuad, std::size_t endQuad, bool plain) {
   if (endQuad <= firstQuad) return;
-  gl_.UseProgram(plain ? plainProgram_.Id() : uiProgram_.Id());
-  gl_.UniformMatrix4fv(plain ? plainMatrix_ : uiMatrix_, 1, GL_FALSE, glm::value_ptr(matrix));
   gl_.ActiveTexture(GL_TEXTURE0);
   gl_.BindTexture(GL_TEXTURE_2D, atlasTexture_);
   gl_.BindVertexArray(uiVao_);
+  constexpr int kPlain = -1;
+  if (plain) {
+    DrawUiRun(matrix, firstQuad, endQuad, kPlain);
+  } else {
+    // A quad's four corners carry the same kind; runs keep the batch's drawing order.
+    const std::vector<UiVertex>& vertices = batch_->Vertices();
+    const auto programOf = [&](std::size_t quad) {
+      switch (static_cast<UiShape>(static_cast<int>(vertices[quad * 4].shape.x + 0.5f))) {
+        case UiShape::Sprite:
+        case UiShape::Text: return 0;
+        case UiShape::Panel:
+        case UiShape::Button: return 1;
+        case UiShape::Plain: break;
+      }
+      return kPlain;
+    };
+    std::size_t run = firstQuad;
+    while (run < endQuad) {
+      const int program = programOf(run);
+      std::size_t end = run + 1;
+      while (end < endQuad && programOf(end) == program) ++end;
+      DrawUiRun(matrix, run, end, program);
+      run = end;
+    }
+  }
+  gl_.BindVertexArray(0);
+}
+
+void SceneRenderer::DrawUiRun(const glm::mat4& matrix, std::size_t firstQuad, std::size_t endQuad, int program) {
+  const bool plain = program < 0 || program >= kUiPrograms;
+  const std::size_t k = plain ? 0 : static_cast<std::size_t>(program);
+  gl_.UseProgram(plain ? plainProgram_.Id() : uiPrograms_[k].Id());
+  gl_.UniformMatrix4fv(plain ? plainMatrix_ : uiMatrices_[k], 1, GL_FALSE, glm::value_ptr(matrix));
   gl_.DrawElements(GL_TRIANGLES, static_cast<GLsizei>((endQuad - firstQuad) * 6), GL_UNSIGNED_INT,
                    Offset(firstQuad * 6 * sizeof(std::uint32_t)));
-  gl_.BindVertexArray(0);
   ++stats_.drawCalls;
 }
 

@@ -120,7 +120,10 @@ class SceneRenderer : public SceneSystem {
   void BuildWorldWidgets(const Camera& camera);
   void UploadUi();
   // Quads [firstQuad, endQuad) of the flat list, with the widget shader or the plain one.
+  // Draws the quads in [firstQuad, endQuad), all plain or in runs of one kind each.
   void DrawUi(const glm::mat4& matrix, std::size_t firstQuad, std::size_t endQuad, bool plain = false);
+  // program: an index into uiPrograms_, or -1 for the plain program.
+  void DrawUiRun(const glm::mat4& matrix, std::size_t firstQuad, std::size_t endQuad, int program);
   void AddGraphic(const GraphicItem& item, const glm::mat4& toOutput, float pixelsPerUnit, float outlineAlpha,
                   const Rect& rect);
   void Stream(GLenum target, GLuint buffer, std::size_t bytes, const void* data, std::size_t& capacity);
@@ -138,7 +141,10 @@ class SceneRenderer : public SceneSystem {
   std::unique_ptr<MeshCache> meshes_;
 
   GlProgram meshProgram_;
-  GlProgram uiProgram_;
+  // The flat quads' programs: atlas (sprites, text), boxes, and plainProgram_.
+  static constexpr int kUiPrograms = 2;
+  GlProgram uiPrograms_[kUiPrograms];
+  GLint uiMatrices_[kUiPrograms] = {-1, -1};
   GlProgram plainProgram_;
   // Uniform locations, looked up once.
   struct MeshUniforms {
@@ -149,7 +155,6 @@ class SceneRenderer : public SceneSystem {
     GLint skyAmbient = -1;
     GLint groundAmbient = -1;
   } meshUniforms_;
-  GLint uiMatrix_ = -1;
   GLint plainMatrix_ = -1;
   // The atlas and its smaller levels, made by Prepare, freed once uploaded.
   std::vector<std::vector<std::uint8_t>> atlasLevels_;

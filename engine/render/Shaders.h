@@ -3,7 +3,14 @@
 // line is put in front by GlProgram). Attribute locations are fixed by the renderer.
 namespace engine::shaders {
 
-// Lit meshes, one instance per object: a model matrix and a colour per instance.
+// Lit meshes, one instance per object: a model matrix and a colour per instance. A
+// vertex's own colour replaces the instance colour by its alpha (a fruit's stem and
+// leaf). The light is worked out per vertex: the meshes are fine enough at the size they
+// are seen for the shading to look the same, and a software rasteriser shades hundreds
+// of thousands of pixels a frame against a few thousand vertices.
+//
+// One directional light, a sky/ground ambient, a soft highlight and a faint rim. Faces
+// seen from behind (inside the open road) are lit as if they faced the camera.
 inline constexpr const char* kMeshVertex = R"(
 in vec3 aPosition;
 in vec3 aNormal;
@@ -12,36 +19,22 @@ in vec4 aModel1;
 in vec4 aModel2;
 in vec4 aModel3;
 in vec4 aColor;
+in vec4 aTint;
 uniform mat4 uViewProj;
-out vec3 vNormal;
-out vec4 vColor;
-void main() {
-  mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
-  vNormal = mat3(model) * aNormal;
-  vColor = aColor;
-  gl_Position = uViewProj * (model * vec4(aPosition, 1.0));
-}
-)";
-
-// One directional light, a sky/ground ambient and a soft highlight. Faces seen from
-// behind (inside the open road) are lit as if they faced the camera.
-inline constexpr const char* kMeshFragment = R"(
-in vec3 vNormal;
-in vec4 vColor;
 uniform vec3 uLightDir;
 uniform vec3 uViewDir;
 uniform vec3 uLightColor;
 uniform vec3 uSkyAmbient;
 uniform vec3 uGroundAmbient;
-out vec4 fragColor;
+out vec4 vColor;
 void main() {
-  vec3 n = vNormal;
+  mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
+  vec3 n = mat3(model) * aNormal;
   float len = length(n);
   n = len > 1e-6 ? n / len : vec3(0.0, 1.0, 0.0);
   if (dot(n, uViewDir) > 0.0) n = -n;
   float diffuse = max(dot(n, uLightDir), 0.0);
   vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
-  // Powers by multiplying: far cheaper than pow() on a software rasteriser.
   vec3 h = normalize(uLightDir - uViewDir);
   float s = max(dot(n, h), 0.0);
   s *= s;
@@ -49,12 +42,18 @@ void main() {
   s *= s;
   s *= s;
   s *= s;
-  float shine = s * 0.3;
   float edge = 1.0 - max(dot(n, -uViewDir), 0.0);
   float rim = edge * edge * edge * 0.12;
-  vec3 rgb = vColor.rgb * (ambient + diffuse * uLightColor) + vec3(shine + rim);
-  fragColor = vec4(rgb, vColor.a);
+  vec3 base = mix(aColor.rgb, aTint.rgb, aTint.a);
+  vColor = vec4(base * (ambient + diffuse * uLightColor) + vec3(s * 0.3 + rim), aColor.a);
+  gl_Position = uViewProj * (model * vec4(aPosition, 1.0));
 }
+)";
+
+inline constexpr const char* kMeshFragment = R"(
+in vec4 vColor;
+out vec4 fragColor;
+void main() { fragColor = vColor; }
 )";
 
 // Plain coloured quads (the sky, trails) from the flat vertex list: a shader of their
@@ -97,53 +96,64 @@ void main() {
 }
 )";
 
-inline constexpr const char* kUiFragment = R"(
+// The flat things' fragments: one program for what comes from the atlas (sprites and
+// text), one for the rounded boxes, drawn in runs of one program in the batch's order.
+// A box's plain middle goes to the plain program. On a software rasteriser a branch
+// costs every pixel of a run, so the two families no longer pay for each other; each
+// further program costs a compile of its own, so the families stop at two.
+
+// Atlas sprites (x 0: icons, the painted pictures, tinted) and distance-field text
+// (x 1: y is the outline's width in pixels, z its opacity).
+inline constexpr const char* kUiAtlasFragment = R"(
 in vec2 vUv;
 in vec4 vColor;
 flat in vec4 vShape;
 uniform sampler2D uAtlas;
 out vec4 fragColor;
 void main() {
-  int mode = int(vShape.x + 0.5);
-  if (mode == 4) {
-    fragColor = vColor;
+  vec4 texel = texture(uAtlas, vUv);
+  if (vShape.x < 0.5) {
+    fragColor = texel * vColor;
     return;
   }
-  if (mode == 0) {
-    fragColor = texture(uAtlas, vUv) * vColor;
-    return;
-  }
-  if (mode == 1) {
-    float d = texture(uAtlas, vUv).a;
-    float w = max(fwidth(d), 1e-4);
-    float fill = smoothstep(0.5 - 0.7 * w, 0.5 + 0.7 * w, d);
-    float edge = 0.5 - vShape.y * w;
-    float outline = smoothstep(edge - 0.7 * w, edge + 0.7 * w, d) * vShape.z;
-    vec3 rgb = mix(vec3(0.04, 0.05, 0.12), vColor.rgb, fill);
-    float a = max(fill, outline) * vColor.a;
-    fragColor = vec4(rgb, a);
-    return;
-  }
+  float d = texel.a;
+  float w = max(fwidth(d), 1e-4);
+  float fill = smoothstep(0.5 - 0.7 * w, 0.5 + 0.7 * w, d);
+  float edge = 0.5 - vShape.y * w;
+  float outline = smoothstep(edge - 0.7 * w, edge + 0.7 * w, d) * vShape.z;
+  vec3 rgb = mix(vec3(0.04, 0.05, 0.12), vColor.rgb, fill);
+  fragColor = vec4(rgb, max(fill, outline) * vColor.a);
+}
+)";
+
+// Rounded boxes: uv is the point in the box's own units from its centre; shape y, z are
+// the half size and w the corner radius, in the same units. x 2: a panel, a lighter rim
+// round a flat fill; x 3: a raised button face, lighter at the top, a darker lip at the
+// bottom, a dark rim.
+inline constexpr const char* kUiBoxFragment = R"(
+in vec2 vUv;
+in vec4 vColor;
+flat in vec4 vShape;
+out vec4 fragColor;
+void main() {
   vec2 halfSize = vShape.yz;
   float r = vShape.w;
   vec2 q = abs(vUv) - halfSize + vec2(r);
   float dist = length(max(q, vec2(0.0))) + min(max(q.x, q.y), 0.0) - r;
   float px = max(fwidth(dist), 1e-4);
   float inside = 1.0 - smoothstep(-0.5 * px, 0.5 * px, dist);
+  float rim = smoothstep(-2.0 * px, -1.0 * px, dist);
   vec3 rgb = vColor.rgb;
   float a = vColor.a;
-  float ty = clamp(vUv.y / max(halfSize.y, 1e-4), -1.0, 1.0);
-  if (mode == 3) {
-    // A raised face: lighter at the top, a darker lip at the bottom, a dark rim.
+  if (vShape.x > 2.5) {
+    float ty = clamp(vUv.y / max(halfSize.y, 1e-4), -1.0, 1.0);
     rgb *= mix(0.86, 1.12, ty * 0.5 + 0.5);
     float lip = 1.0 - smoothstep(-halfSize.y + 5.0 * px, -halfSize.y + 6.5 * px, vUv.y);
     rgb = mix(rgb, rgb * 0.68, lip);
     float shine = smoothstep(-4.0 * px, -2.5 * px, dist) * (1.0 - smoothstep(-2.0 * px, -1.2 * px, dist));
     rgb = mix(rgb, vec3(1.0), shine * 0.35 * step(0.0, ty));
-    float rim = smoothstep(-2.0 * px, -1.0 * px, dist);
     rgb = mix(rgb, rgb * 0.55, rim);
   } else {
-    float rim = smoothstep(-2.0 * px, -1.0 * px, dist);
     rgb = mix(rgb, min(rgb + vec3(0.18), vec3(1.0)), rim);
     a = mix(a, min(a + 0.15, 1.0), rim);
   }

@@ -57,7 +57,7 @@ void UiBatch::AddColoured(const glm::vec3 (&corners)[4], const glm::vec4 (&colou
 }
 
 void UiBatch::AddImage(const Rect& rect, const SpriteLook& look, glm::vec4 colour, float fillAmount,
-                       bool preserveAspect, const glm::mat4& toOutput) {
+                       bool preserveAspect, const glm::mat4& toOutput, float pixelsPerUnit) {
   const float fill = std::isfinite(fillAmount) ? std::clamp(fillAmount, 0.0f, 1.0f) : 1.0f;
   glm::vec2 min = rect.min;
   glm::vec2 max = rect.max;
@@ -83,12 +83,59 @@ void UiBatch::AddImage(const Rect& rect, const SpriteLook& look, glm::vec4 colou
   const glm::vec2 half = size * 0.5f;
   const float radius = std::min(half.x, half.y) * std::clamp(look.corner * 2.0f, 0.0f, 1.0f);
   const UiShape shape = look.kind == SpriteKind::Button ? UiShape::Button : UiShape::Panel;
+  if (fill >= 1.0f && pixelsPerUnit > 0.0f && std::isfinite(pixelsPerUnit)) {
+    AddBox(min, max, colour, shape, radius, pixelsPerUnit, toOutput);
+    return;
+  }
   // The box's own coordinates ride in uv, so the shader can round its corners at any size.
   const glm::vec2 localMin = -half;
   glm::vec2 localMax = half;
   max.x = min.x + size.x * fill;
   localMax.x = localMin.x + size.x * fill;
   Quad(toOutput, min, max, localMin, localMax, colour, glm::vec4(static_cast<float>(shape), half.x, half.y, radius));
+}
+
+void UiBatch::AddBox(glm::vec2 min, glm::vec2 max, glm::vec4 colour, UiShape shape, float radius,
+                     float pixelsPerUnit, const glm::mat4& toOutput) {
+  const glm::vec2 half = (max - min) * 0.5f;
+  const glm::vec2 centre = (min + max) * 0.5f;
+  const glm::vec4 box(static_cast<float>(shape), half.x, half.y, radius);
+  // Past the corners' rounding and a few pixels in from the edge the shaders' rim, lip
+  // and shine are all zero: there a box is its colour (a button's, graded from bottom to
+  // top). The margins are those reaches with a pixel to spare.
+  const float pixel = 1.0f / pixelsPerUnit;
+  const float side = std::max(radius, 5.0f * pixel);
+  const float bottom = std::max(radius, (shape == UiShape::Button ? 7.5f : 5.0f) * pixel);
+  const glm::vec2 innerMin(min.x + side, min.y + bottom);
+  const glm::vec2 innerMax(max.x - side, max.y - side);
+  // Each part keeps its place in the box's own units, so the shader shapes it as before.
+  const auto part = [&](glm::vec2 lo, glm::vec2 hi) { Quad(toOutput, lo, hi, lo - centre, hi - centre, colour, box); };
+  if (!(innerMin.x < innerMax.x && innerMin.y < innerMax.y)) {
+    part(min, max);
+    return;
+  }
+  part(min, {max.x, innerMin.y});
+  part({min.x, innerMax.y}, max);
+  part({min.x, innerMin.y}, {innerMin.x, innerMax.y});
+  part({innerMax.x, innerMin.y}, {max.x, innerMax.y});
+  glm::vec4 low = colour;
+  glm::vec4 high = colour;
+  if (shape == UiShape::Button) {
+    // The face's grade, as the button shader makes it: 0.86 at the bottom to 1.12 at the top.
+    const auto grade = [&](float y) {
+      const float ty = std::clamp((y - centre.y) / std::max(half.y, 1e-4f), -1.0f, 1.0f);
+      const float shade = 0.86f + (1.12f - 0.86f) * (ty * 0.5f + 0.5f);
+      return glm::vec4(glm::min(glm::vec3(colour) * shade, glm::vec3(1.0f)), colour.w);
+    };
+    low = grade(innerMin.y);
+    high = grade(innerMax.y);
+  }
+  const glm::vec3 corners[4] = {glm::vec3(toOutput * glm::vec4(innerMin, 0.0f, 1.0f)),
+                                glm::vec3(toOutput * glm::vec4(innerMax.x, innerMin.y, 0.0f, 1.0f)),
+                                glm::vec3(toOutput * glm::vec4(innerMax, 0.0f, 1.0f)),
+                                glm::vec3(toOutput * glm::vec4(innerMin.x, innerMax.y, 0.0f, 1.0f))};
+  const glm::vec4 colours[4] = {low, low, high, high};
+  AddColoured(corners, colours);
 }
 
 void UiBatch::AddText(const Text& text, const Rect& rect, glm::vec4 colour, float outlineAlpha, float pixelsPerUnit,

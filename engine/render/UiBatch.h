@@ -42,8 +42,10 @@ class UiBatch {
 
   // toOutput maps the widget's own units to the output space (screen pixels, or the world);
   // pixelsPerUnit is how many screen pixels one of its units covers there.
+  // A box with pixelsPerUnit known is cut into its border, shaped by the shader, and a
+  // plain middle: the middle is most of its area and needs no shaping.
   void AddImage(const Rect& rect, const SpriteLook& look, glm::vec4 colour, float fillAmount, bool preserveAspect,
-                const glm::mat4& toOutput);
+                const glm::mat4& toOutput, float pixelsPerUnit = 0.0f);
   void AddText(const Text& text, const Rect& rect, glm::vec4 colour, float outlineAlpha, float pixelsPerUnit,
                const glm::mat4& toOutput);
   // A plain quad with a colour per corner (the sky's bands, a trail's segments), corners
@@ -54,6 +56,8 @@ class UiBatch {
   void Quad(const glm::mat4& m, glm::vec2 min, glm::vec2 max, glm::vec2 uv0, glm::vec2 uv1, glm::vec4 colour,
             glm::vec4 shape);
   const AtlasRegion& IconRegion(SpriteIcon icon) const;
+  void AddBox(glm::vec2 min, glm::vec2 max, glm::vec4 colour, UiShape shape, float radius, float pixelsPerUnit,
+              const glm::mat4& toOutput);
 
   const FontFace& regular_;
   const FontFace& bold_;

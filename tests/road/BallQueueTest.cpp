@@ -5,6 +5,7 @@
 #include "core/VelkUtilies.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "bench/FullRoad.h"
 #include "road/BallCollCheck.h"
 #include "road/RoadTestSupport.h"
 
@@ -93,6 +94,23 @@ TEST(BallQueue, ThreeQueuedBallsSettleAboveABlockedEntranceAndResumeAfterAMapSwi
   road.BallsOnMap()[0]->_follower->follow = true;
   ASSERT_TRUE(RunUntil(run, [&] { return road.QueueBalls.empty(); }, 30 * 60));
   EXPECT_EQ(road.BallsOnMap().size(), 4u);
+}
+
+// Bought as fast as the queue takes them: every bought ball runs a task of its own and the
+// column falls faster the longer it is, so several balls reach the entrance in one frame.
+// They still join the road one at a time, each clear of the one before.
+TEST(BallQueue, ABurstOfBoughtBallsJoinsTheRoadOneAtATime) {
+  TempDir dir;
+  GameRun run(dir.Str());
+  RoadManager& road = Road(run);
+  while (!road.IsMaxExpendRoute()) road.AddRouter();
+  ASSERT_TRUE(full_road::Grow(road, [&] { run.Frames(1); }));
+  const auto& balls = road.BallsOnMap();
+  ASSERT_GT(balls.size(), 30u);
+  for (std::size_t i = 2; i < balls.size(); ++i) {
+    const float gap = balls[i - 1]->_follower->GetDistance() - balls[i]->_follower->GetDistance();
+    EXPECT_GT(gap, 1.0f) << i;  // more than a ball's width
+  }
 }
 
 TEST(BallQueue, WhileTheQueueHoldsBallsFinishingBallsRejoinItsTop) {
