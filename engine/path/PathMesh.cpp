@@ -36,12 +36,30 @@ void PathMesh::LateUpdate() {
 // at every ring.
 void PathMesh::AddStrip(int count, int rings) {
   const auto first = static_cast<std::uint32_t>(mesh_.positions.size()) - static_cast<std::uint32_t>(count * rings);
+  // Every triangle winds the way its normals face (which way that is depends on the
+  // profile's direction and the path's), so a renderer may skip the faces turned away:
+  // the first quad that is not squeezed flat decides for the strip.
+  bool flip = false;
+  for (int r = 0, decided = 0; r + 1 < rings && decided == 0; ++r)
+    for (int i = 0; i + 1 < count && decided == 0; ++i) {
+      const std::uint32_t a = first + static_cast<std::uint32_t>(r * count + i);
+      const std::uint32_t b = a + static_cast<std::uint32_t>(count);
+      const glm::vec3& pa = mesh_.positions[a];
+      const glm::vec3 face = glm::cross(mesh_.positions[b] - pa, mesh_.positions[a + 1] - pa);
+      const float along = glm::dot(face, mesh_.normals[a] + mesh_.normals[b] + mesh_.normals[a + 1]);
+      if (std::abs(along) > 1e-9f) {
+        flip = along < 0.0f;
+        decided = 1;
+      }
+    }
   for (int r = 0; r + 1 < rings; ++r)
     for (int i = 0; i + 1 < count; ++i) {
       const std::uint32_t a = first + static_cast<std::uint32_t>(r * count + i);
       const std::uint32_t b = a + static_cast<std::uint32_t>(count);
       const std::uint32_t quad[6] = {a, b, a + 1, a + 1, b, b + 1};
-      mesh_.indices.insert(mesh_.indices.end(), quad, quad + 6);
+      const std::uint32_t flipped[6] = {a, a + 1, b, a + 1, b + 1, b};
+      const std::uint32_t* corners = flip ? flipped : quad;
+      mesh_.indices.insert(mesh_.indices.end(), corners, corners + 6);
     }
 }
 

@@ -186,6 +186,20 @@ void MeshCache::UploadCoarse(const Mesh& mesh, GpuMesh& gpu) {
   if (indexScratch_.empty() ||
       static_cast<float>(indexScratch_.size()) > kCoarseWorthIt * static_cast<float>(mesh.indices.size()))
     return;
+  // Merging corners can turn a small triangle over; when the renderer skips the faces
+  // turned away (the full mesh winds one way throughout), every coarse triangle is wound
+  // that way too, by its corners' normals, so none goes missing.
+  if (gpu.facingWinding != 0)
+    for (std::size_t i = 0; i + 2 < indexScratch_.size(); i += 3) {
+      const Cluster& a = clusters[indexScratch_[i]];
+      const Cluster& b = clusters[indexScratch_[i + 1]];
+      const Cluster& c = clusters[indexScratch_[i + 2]];
+      const glm::vec3 pa = a.position / static_cast<float>(a.count);
+      const glm::vec3 face = glm::cross(b.position / static_cast<float>(b.count) - pa,
+                                        c.position / static_cast<float>(c.count) - pa);
+      const float along = glm::dot(face, a.normal + b.normal + c.normal) * static_cast<float>(gpu.facingWinding);
+      if (along < 0.0f) std::swap(indexScratch_[i + 1], indexScratch_[i + 2]);
+    }
   scratch_.resize(clusters.size() * kVertexFloats);
   for (std::size_t k = 0; k < clusters.size(); ++k) {
     const Cluster& c = clusters[k];
@@ -207,7 +221,12 @@ int MeshCache::FacingWinding(const Mesh& mesh) {
     const std::uint32_t a = mesh.indices[i];
     const std::uint32_t b = mesh.indices[i + 1];
     const std::uint32_t c = mesh.indices[i + 2];
-    const glm::vec3 face = glm::cross(mesh.positions[b] - mesh.positions[a], mesh.positions[c] - mesh.positions[a]);
+    const glm::vec3 ab = mesh.positions[b] - mesh.positions[a];
+    const glm::vec3 ac = mesh.positions[c] - mesh.positions[a];
+    const glm::vec3 face = glm::cross(ab, ac);
+    // A triangle squeezed to a sliver (at a sphere's pole, where rounding leaves two
+    // corners a hair apart) has a direction of no meaning.
+    if (glm::length(face) <= 1e-5f * (glm::dot(ab, ab) + glm::dot(ac, ac))) continue;
     const float along = glm::dot(face, mesh.normals[a] + mesh.normals[b] + mesh.normals[c]);
     if (along > 0.0f) ++anticlockwise;
     if (along < 0.0f) ++clockwise;

@@ -128,6 +128,9 @@ TEST_F(MeshColours, OwnColoursReplaceTheMaterialByTheirAlphaInBothCopies) {
     const engine::GpuMesh* gpu = renderer->Meshes().Find(meshes[k]);
     ASSERT_NE(gpu, nullptr);
     EXPECT_GT(gpu->lowIndexCount, 0) << "the small ball has no coarse copy to show";
+    // The slivers at the sphere's poles say nothing about its winding: the far side of a
+    // ball is skipped, and the pixels below show that neither copy lost its near side.
+    EXPECT_NE(gpu->facingWinding, 0);
   }
   for (const Placed& p : placed) {
     for (const glm::vec3 at : {p.large, p.small}) {

@@ -64,6 +64,31 @@ TEST(PathMesh, IsMadeAgainOnlyWhenItsPathChanges) {
   EXPECT_NEAR(far, 12.0f, 0.01f);
 }
 
+// Every face winds the way its normals point, whichever way the road runs, so a renderer
+// may skip the faces turned away from the viewer without losing any that face it.
+TEST(PathMesh, TroughTrianglesWindTheWayTheirNormalsFace) {
+  const std::vector<std::vector<glm::vec3>> roads = {
+      {{0, 0, 0}, {4, 0, 0}, {8, 0, 0}},
+      {{8, 0, 0}, {4, 0, 0}, {0, 0, 0}},
+      {{4, 0, 0}, {0, -0.5f, 4}, {-4, -1, 0}, {0, -1.5f, -4}, {4, -2, 0}},  // a downward loop
+  };
+  for (std::size_t k = 0; k < roads.size(); ++k) {
+    SweptPath road(engine::PathMesh::Profile::Trough, roads[k]);
+    const engine::Mesh& mesh = road.Mesh();
+    ASSERT_FALSE(mesh.indices.empty());
+    int against = 0;
+    for (std::size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+      const glm::vec3& a = mesh.positions[mesh.indices[i]];
+      const glm::vec3 face =
+          glm::cross(mesh.positions[mesh.indices[i + 1]] - a, mesh.positions[mesh.indices[i + 2]] - a);
+      const glm::vec3 normals =
+          mesh.normals[mesh.indices[i]] + mesh.normals[mesh.indices[i + 1]] + mesh.normals[mesh.indices[i + 2]];
+      if (glm::dot(face, normals) < 0.0f) ++against;
+    }
+    EXPECT_EQ(against, 0) << "road " << k;
+  }
+}
+
 TEST(PathMesh, TroughFloorRunsUnderTheBallsLine) {
   SweptPath road(engine::PathMesh::Profile::Trough, {{0, 0, 0}, {4, 0, 0}, {8, 0, 0}});
   float lowest = 1e9f;
