@@ -97,23 +97,20 @@ WindowOptions BenchOptions(const std::string& dataDir) {
   return options;
 }
 
-int RunBare() {
-  engine::RenderWindow window;
+// The window the floors draw in: the game's size and samples, no vsync.
+bool OpenFloorWindow(engine::RenderWindow& window) {
   engine::RenderWindowOptions options;
   options.vsync = false;
   options.multisample = BenchOptions("").multisample;
   std::string error;
-  if (!window.Open(options, &error)) {
-    std::fprintf(stderr, "RenderBench: %s\n", error.c_str());
-    return 2;
-  }
-  const engine::GlApi& gl = window.Gl();
-  const auto frame = [&] {
-    window.PumpEvents(nullptr);
-    gl.ClearColor(0.4f, 0.6f, 0.9f, 1.0f);
-    gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    window.Swap();
-  };
+  if (window.Open(options, &error)) return true;
+  std::fprintf(stderr, "RenderBench: %s\n", error.c_str());
+  return false;
+}
+
+// Times the first frame from the process start, then the steady frames, and prints them.
+template <class Frame>
+int MeasureFloor(Frame frame) {
   Figures f;
   frame();
   f.firstFrameMs = SecondsSince(kStart) * 1000.0;
@@ -123,18 +120,27 @@ int RunBare() {
   return 0;
 }
 
+int RunBare() {
+  engine::RenderWindow window;
+  if (!OpenFloorWindow(window)) return 2;
+  const engine::GlApi& gl = window.Gl();
+  return MeasureFloor([&] {
+    window.PumpEvents(nullptr);
+    gl.ClearColor(0.4f, 0.6f, 0.9f, 1.0f);
+    gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    window.Swap();
+  });
+}
+
 // The floor for any picture: the bare loop plus one full-screen triangle through the
 // simplest shader. On Mesa's software renderer the first shaded draw starts its shader
 // compiler, which alone costs tens of megabytes and most of a frame's fill time.
 int RunTriangle() {
   engine::RenderWindow window;
-  engine::RenderWindowOptions options;
-  options.vsync = false;
-  options.multisample = BenchOptions("").multisample;
+  if (!OpenFloorWindow(window)) return 2;
   std::string error;
   engine::GlProgram program;
-  if (!window.Open(options, &error) ||
-      !program.Build(window.Gl(), engine::shaders::kPlainVertex, engine::shaders::kPlainFragment,
+  if (!program.Build(window.Gl(), engine::shaders::kPlainVertex, engine::shaders::kPlainFragment,
                      {{0, "aPosition"}, {2, "aColor"}}, &error)) {
     std::fprintf(stderr, "RenderBench: %s\n", error.c_str());
     return 2;
@@ -153,19 +159,12 @@ int RunTriangle() {
   const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
   gl.UseProgram(program.Id());
   gl.UniformMatrix4fv(program.Uniform("uMatrix"), 1, GL_FALSE, identity);
-  const auto frame = [&] {
+  return MeasureFloor([&] {
     window.PumpEvents(nullptr);
     gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     gl.DrawArrays(GL_TRIANGLES, 0, 3);
     window.Swap();
-  };
-  Figures f;
-  frame();
-  f.firstFrameMs = SecondsSince(kStart) * 1000.0;
-  Measure(f, frame);
-  f.peakMb = PeakMegabytes();
-  Print(f);
-  return 0;
+  });
 }
 
 bool Grow(GameWindow& game) {

@@ -19,6 +19,7 @@
 #include "road/RoadManager.h"
 #include "services/VelkGameCore.h"
 #include "support/TestSupport.h"
+#include "support/HeadlessPlay.h"
 #include "ui/UIButtonOffer.h"
 #include "services/GoogleAdmobManager.h"
 #include "ui/UIManager.h"
@@ -31,13 +32,8 @@ using testing_support::ReadFile;
 using testing_support::RunCommand;
 using testing_support::TempDir;
 
-std::string Binary() { return PINSPIRAL_BINARY; }
-
-nlohmann::json Play(const std::string& args, const TempDir& dir) {
-  const auto result = RunCommand(Binary() + " --headless " + args + " --data-dir " + dir.Str());
-  EXPECT_EQ(result.exitCode, 0) << args << ": " << result.err;
-  return result.exitCode == 0 ? nlohmann::json::parse(result.out) : nlohmann::json::object();
-}
+using headless_play::Binary;
+using headless_play::Play;
 
 std::string Money(int amount) {
   std::string text = "$";

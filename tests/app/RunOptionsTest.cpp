@@ -11,20 +11,14 @@
 #include <nlohmann/json.hpp>
 
 #include "support/TestSupport.h"
+#include "support/HeadlessPlay.h"
 
 namespace {
 
 using testing_support::ReadFile;
-using testing_support::RunCommand;
 using testing_support::TempDir;
 
-std::string Binary() { return PINSPIRAL_BINARY; }
-
-nlohmann::json Play(const std::string& args, const TempDir& dir) {
-  const auto result = RunCommand(Binary() + " --headless " + args + " --data-dir " + dir.Str());
-  EXPECT_EQ(result.exitCode, 0) << result.err;
-  return nlohmann::json::parse(result.out);
-}
+using headless_play::Play;
 
 struct Event {
   double time;
