@@ -98,7 +98,7 @@ bool SceneRenderer::Init(std::string* error) {
   meshes_ = std::make_unique<MeshCache>(gl_);
 
   const bool built =
-      meshProgram_.Build(gl_, shaders::kMeshVertex, shaders::kMeshFragment,
+      meshProgram_.Build(gl_, shaders::kMeshVertex, shaders::kPlainFragment,
                          {{kAttribPosition, "aPosition"}, {kAttribNormal, "aNormal"}, {kAttribModel, "aModel0"},
                           {kAttribModel + 1, "aModel1"}, {kAttribModel + 2, "aModel2"}, {kAttribModel + 3, "aModel3"},
                           {kAttribColor, "aColor"}, {kAttribTint, "aTint"}},

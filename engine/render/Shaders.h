@@ -50,14 +50,8 @@ void main() {
 }
 )";
 
-inline constexpr const char* kMeshFragment = R"(
-in vec4 vColor;
-out vec4 fragColor;
-void main() { fragColor = vColor; }
-)";
-
-// Plain coloured quads (the sky, trails) from the flat vertex list: a shader of their
-// own, since a software rasteriser runs every branch of the widget shader on every pixel.
+// Plain coloured quads from the flat vertex list (the sky, trails, the middles of boxes):
+// a program of their own, the cheapest a pixel can have.
 inline constexpr const char* kPlainVertex = R"(
 in vec3 aPosition;
 in vec4 aColor;
@@ -69,6 +63,8 @@ void main() {
 }
 )";
 
+// The interpolated colour as it comes: the plain quads' fragments, and the lit meshes'
+// (their light is worked out per vertex).
 inline constexpr const char* kPlainFragment = R"(
 in vec4 vColor;
 out vec4 fragColor;

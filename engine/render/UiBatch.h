@@ -1,7 +1,8 @@
 #pragma once
-// Turns widgets into textured quads for one draw call: labels laid out from the baked
-// faces and shrunk to fit their rectangles, icons from the atlas, panels and button faces
-// as rounded boxes the shader shapes. The vertex lists keep their capacity, so a frame
+// Turns widgets into one list of quads, drawn in order in runs of one kind: labels laid
+// out from the baked faces and shrunk to fit their rectangles, icons from the atlas,
+// panels and button faces as rounded boxes the shader shapes (their plain middles as
+// plain quads). The vertex lists keep their capacity, so a frame
 // allocates nothing once the busiest HUD has been drawn.
 #include <cstdint>
 #include <vector>

@@ -20,6 +20,7 @@
 #include "engine/platform/NetworkReachability.h"
 #include "engine/scene/Time.h"
 #include "game/GameFixture.h"
+#include "support/InstantAds.h"
 
 struct PlayTimersSetup {
   engine::LocalAdService::Options ads = Instant();
@@ -30,12 +31,7 @@ struct PlayTimersSetup {
   std::optional<SceneConfig> config;
 
   static engine::LocalAdService::Options Instant(engine::LocalAdService::Mode mode = engine::LocalAdService::Mode::Fill) {
-    engine::LocalAdService::Options options;
-    options.mode = mode;
-    options.initializeSeconds = 0.0;
-    options.fillSeconds = 0.0;
-    options.failSeconds = 0.0;
-    options.slowSeconds = 0.0;
+    engine::LocalAdService::Options options = testing_support::InstantAds(mode);
     // The headless player closes every ad as soon as it can.
     options.autoCloseSeconds = 1e-6;
     return options;

@@ -12,16 +12,9 @@
 #include "services/FireBaseAnalyticsManager.h"
 #include "services/GameAnalyticsEvents.h"
 #include "services/RecordingSink.h"
+#include "support/InstantAds.h"
 
-inline engine::LocalAdService::Options InstantAds(engine::LocalAdService::Mode mode = engine::LocalAdService::Mode::Fill) {
-  engine::LocalAdService::Options options;
-  options.mode = mode;
-  options.initializeSeconds = 0.0;
-  options.fillSeconds = 0.0;
-  options.failSeconds = 0.0;
-  options.slowSeconds = 0.0;
-  return options;
-}
+using testing_support::InstantAds;
 
 struct AdTestNetwork {
   explicit AdTestNetwork(engine::LocalAdService::Options options = InstantAds())

@@ -25,13 +25,13 @@
 #include "engine/widgets/Image.h"
 #include "engine/widgets/Text.h"
 #include "engine/widgets/WidgetEvents.h"
-#include "game/GameSetup.h"
-#include "game/SceneLoader.h"
+#include "game/GameFixture.h"
 #include "road/BallControl.h"
 #include "road/RoadManager.h"
 #include "road/SpecialBallControl.h"
 #include "services/FireBaseAnalyticsManager.h"
 #include "services/GoogleAdmobManager.h"
+#include "support/InstantAds.h"
 #include "support/TestSupport.h"
 #include "ui/UIButtonOffer.h"
 #include "ui/UIManager.h"
@@ -43,34 +43,16 @@ using testing_support::TempDir;
 // The game as the real scene builds it, on the local ad network answering at once: its
 // rewarded ad loads (fill) or fails to (fail) without waiting out a delay, so a run
 // repeats exactly. Settle lets every answer due reach the game.
-class GameOnLocalAds {
+class GameOnLocalAds : public GameRun {
  public:
-  explicit GameOnLocalAds(const std::string& dataDir) {
-    std::string error;
-    std::optional<SceneConfig> config = LoadDefaultScene(&error);
-    EXPECT_TRUE(config.has_value()) << error;
-    storage = std::make_unique<engine::Storage>(dataDir);
-    scene = std::make_unique<engine::Scene>(storage.get());
-    bind = std::make_unique<engine::Scene::Bind>(*scene);
-    engine::LocalAdService::Options now;
-    now.initializeSeconds = 0.0;
-    now.fillSeconds = 0.0;
-    now.failSeconds = 0.0;
-    ads = &scene->AddService<engine::LocalAdService>(scene->AddService<engine::MainThreadQueue>(), now);
-    world = BuildGame(*scene, *config);
-    scene->Tick(1.0 / 60.0);
+  explicit GameOnLocalAds(const std::string& dataDir)
+      : GameRun(dataDir, std::nullopt, [](engine::Scene& s) {
+          s.AddService<engine::LocalAdService>(s.AddService<engine::MainThreadQueue>(), testing_support::InstantAds());
+        }),
+        ads(scene->GetService<engine::LocalAdService>()) {
     Settle();
   }
-  ~GameOnLocalAds() {
-    scene->Quit();
-    bind.reset();
-    scene.reset();
-    storage.reset();
-  }
 
-  void Frames(int count) {
-    for (int i = 0; i < count; ++i) scene->Tick(1.0 / 60.0);
-  }
   // An answer can lead to a further request (initialised, then loaded).
   void Settle() {
     for (int i = 0; i < 3; ++i) {
@@ -79,11 +61,7 @@ class GameOnLocalAds {
     }
   }
 
-  std::unique_ptr<engine::Storage> storage;
-  std::unique_ptr<engine::Scene> scene;
-  std::unique_ptr<engine::Scene::Bind> bind;
   engine::LocalAdService* ads = nullptr;
-  GameWorld world;
 };
 
 class RecordingSink : public engine::AnalyticsSink {

@@ -9,6 +9,7 @@
 
 #include "engine/platform/MainThreadQueue.h"
 #include "engine/scene/Scene.h"
+#include "support/InstantAds.h"
 
 namespace {
 
@@ -16,20 +17,12 @@ using engine::AdFormat;
 using engine::AdHandle;
 using engine::LocalAdService;
 
-LocalAdService::Options Instant(LocalAdService::Mode mode = LocalAdService::Mode::Fill) {
-  LocalAdService::Options options;
-  options.mode = mode;
-  options.initializeSeconds = 0.0;
-  options.fillSeconds = 0.0;
-  options.failSeconds = 0.0;
-  options.slowSeconds = 0.0;
-  return options;
-}
+using testing_support::InstantAds;
 
 // A network and the game thread's queue; Frame() is the start of one game frame with
 // every answer that is due by now handed over.
 struct Network {
-  explicit Network(LocalAdService::Options options = Instant()) : ads(queue, options) {}
+  explicit Network(LocalAdService::Options options = InstantAds()) : ads(queue, options) {}
   void Frame() {
     ads.WaitIdle();
     queue.BeginFrame();
@@ -60,7 +53,7 @@ struct Network {
 };
 
 TEST(LocalAdService, AnswersArriveOnTheGameThreadOnlyWhenTheQueueDrains) {
-  LocalAdService::Options options = Instant();
+  LocalAdService::Options options = InstantAds();
   options.fillSeconds = 0.05;
   Network network(options);
   const std::thread::id game = std::this_thread::get_id();
@@ -99,7 +92,7 @@ TEST(LocalAdService, ModesDecideWhetherAndWhenAnAdLoads) {
       {LocalAdService::Mode::Fail, 30.0, 30.0, false, true},
   };
   for (const Case& c : cases) {
-    LocalAdService::Options options = Instant(c.mode);
+    LocalAdService::Options options = InstantAds(c.mode);
     options.fillSeconds = c.fill;
     options.slowSeconds = c.slow;
     Network network(options);
@@ -158,7 +151,7 @@ TEST(LocalAdService, ARewardedAdOpensShowsUntilClosedAndRewardsBeforeItCloses) {
 
 // Without a scene, the service's clock is the time since it was made.
 TEST(LocalAdService, AnInterstitialClosesByItselfWhenConfiguredAndGivesNoReward) {
-  LocalAdService::Options options = Instant();
+  LocalAdService::Options options = InstantAds();
   options.autoCloseSeconds = 0.05;
   Network network(options);
   std::vector<std::string> log;
@@ -253,7 +246,7 @@ TEST(LocalAdService, NoCallbackRunsAfterTheServiceIsGone) {
   engine::MainThreadQueue queue;
   int answers = 0;
   {
-    LocalAdService::Options options = Instant();
+    LocalAdService::Options options = InstantAds();
     options.fillSeconds = 0.0;
     LocalAdService ads(queue, options);
     ads.Initialize([&answers] { ++answers; });
@@ -268,7 +261,7 @@ TEST(LocalAdService, NoCallbackRunsAfterTheServiceIsGone) {
   // And a service destroyed with answers far in the future joins at once.
   const auto start = std::chrono::steady_clock::now();
   {
-    LocalAdService::Options options = Instant(LocalAdService::Mode::Slow);
+    LocalAdService::Options options = InstantAds(LocalAdService::Mode::Slow);
     options.slowSeconds = 60.0;
     LocalAdService ads(queue, options);
     ads.Load(AdFormat::Rewarded, "unit", [&answers](AdHandle, const std::optional<engine::AdError>&) { ++answers; });
