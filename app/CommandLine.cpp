@@ -46,7 +46,8 @@ std::string UsageText() {
          "Without --headless the game opens a window (540 x 960) and plays until it is closed.\n"
          "\n"
          "  --window WxH      the window's size in pixels (default 540x960)\n"
-         "  --screenshot FILE write the last frame as a PNG; every frame is then 1/60 s of play\n"
+         "  --screenshot FILE in a window, write the last frame as a PNG; every frame is then\n"
+         "                    1/60 s of play (not with --headless, which draws nothing)\n"
          "  --frames N        in a window, stop after N frames (with --seconds, whichever first)\n"
          "  --headless        run without a window on a virtual clock at 60 frames per second,\n"
          "                    as fast as the machine allows, then print a JSON summary line\n"
@@ -187,6 +188,11 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
       *error = "unknown option \"" + arg + "\"";
       return std::nullopt;
     }
+  }
+  // A headless run draws nothing, so it has no frame to write.
+  if (line.headless && !line.screenshotPath.empty()) {
+    *error = "--screenshot needs a window: a --headless run draws no frames";
+    return std::nullopt;
   }
   return line;
 }

@@ -57,6 +57,33 @@ TEST(HeadlessRun, FreshGameEarnsOneUnitPerPinContact) {
   EXPECT_EQ(line["money"], 120 + contacts);
 }
 
+// A headless run has no window and no sound device: it asks for a screenshot in vain, and
+// it never reaches for a display or a sound server, even where none can be had.
+TEST(HeadlessRun, NeedsNoDisplayOrSoundAndRefusesAScreenshot) {
+  TempDir dir;
+  const auto shot = RunCommand(Binary() + " --headless --seconds 1 --screenshot " + (dir / "shot.png").string() +
+                               " --data-dir " + (dir / "a").string());
+  EXPECT_EQ(shot.exitCode, 2);
+  EXPECT_NE(shot.err.find("--screenshot"), std::string::npos) << shot.err;
+  EXPECT_TRUE(shot.out.empty()) << shot.out;
+  EXPECT_FALSE(std::filesystem::exists(dir / "shot.png"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "a"));
+
+  const std::string environments[] = {
+      // A clean environment: no runtime folder, no display.
+      "env -i HOME=" + dir.Str() + " PATH=/usr/bin:/bin",
+      // A display and a runtime folder that lead nowhere.
+      "env XDG_RUNTIME_DIR=" + (dir / "no-runtime").string() + " DISPLAY=:99 WAYLAND_DISPLAY=nowhere",
+  };
+  for (const std::string& env : environments) {
+    const auto run = RunCommand(env + " " + Binary() + " --headless --seconds 2 --tap-rate 4 --data-dir " +
+                                (dir / "b").string());
+    EXPECT_EQ(run.exitCode, 0) << env;
+    EXPECT_EQ(run.err, "") << env;
+    EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1) << env << ": " << run.out;
+  }
+}
+
 TEST(HeadlessRun, TouchScriptsAreReplayedOrRefusedWhole) {
   TempDir dir;
   testing_support::WriteFile(dir / "drag.txt", "# a drag\n0.5 down 0 100 400\n0.7 move 0 370 400\n2.0 up 0 370 400\n");
