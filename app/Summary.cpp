@@ -11,10 +11,12 @@
 #include "engine/store/Storage.h"
 #include "engine/widgets/Button.h"
 #include "engine/widgets/Text.h"
+#include "engine/widgets/WidgetRaycast.h"
 #include "game/GameSetup.h"
 #include "road/RoadManager.h"
 #include "ui/UIBallLayout.h"
 #include "ui/UIBallTypeOnMap.h"
+#include "ui/UIButtonOffer.h"
 #include "ui/UIManager.h"
 #include "ui/UIUnlockButton.h"
 
@@ -22,11 +24,38 @@ namespace {
 
 std::string TextOf(const engine::Text* label) { return label != nullptr ? label->GetText() : std::string(); }
 
-nlohmann::ordered_json PricedButton(const UIUnlockButton* button) {
+// Hundredths of a pixel are plenty, and keep the line short.
+double Pixels(float value) { return std::round(static_cast<double>(value) * 100.0) / 100.0; }
+
+// Where the button catches touches, in screen pixels from the lower left: the space of a
+// touch script (540 x 960 in a headless run). Null when it is not on a screen canvas.
+nlohmann::ordered_json RectOf(const engine::Button* button) {
+  if (button == nullptr) return nullptr;
+  const engine::Canvas* canvas = engine::FindCanvas(button->gameObject());
+  engine::Rect rect;
+  if (canvas == nullptr || !engine::ScreenRectOf(button->gameObject(), *canvas, rect)) return nullptr;
+  nlohmann::ordered_json r;
+  r["left"] = Pixels(rect.min.x);
+  r["bottom"] = Pixels(rect.min.y);
+  r["right"] = Pixels(rect.max.x);
+  r["top"] = Pixels(rect.max.y);
+  return r;
+}
+
+nlohmann::ordered_json ButtonOf(const engine::Text* label, const engine::Button* button) {
   nlohmann::ordered_json b;
-  b["label"] = button != nullptr ? TextOf(button->_costToUnlock) : std::string();
-  b["interactable"] = button != nullptr && button->_btn != nullptr && button->_btn->interactable;
+  b["label"] = TextOf(label);
+  b["interactable"] = button != nullptr && button->interactable;
+  b["rect"] = RectOf(button);
   return b;
+}
+
+nlohmann::ordered_json PricedButton(const UIUnlockButton* button) {
+  return button != nullptr ? ButtonOf(button->_costToUnlock, button->_btn) : ButtonOf(nullptr, nullptr);
+}
+
+nlohmann::ordered_json OfferButton(const UIButtonOffer* offer) {
+  return offer != nullptr ? ButtonOf(offer->txtBtn, offer->_btn) : ButtonOf(nullptr, nullptr);
 }
 
 // Shown on screen: the button and every object above it are active.
@@ -46,6 +75,10 @@ nlohmann::ordered_json HudOf(const UIManager* hud) {
   h["add_route"] = PricedButton(hud->_btnAddRoute);
   h["next_map"] = PricedButton(hud->_btnNextmap);
   h["previous_map_visible"] = Visible(hud->_btnPrevMap);
+  h["previous_map_rect"] = RectOf(hud->_btnPrevMap != nullptr ? hud->_btnPrevMap->_btn : nullptr);
+  h["extra_ball"] = OfferButton(hud->_btnRwExtraBall);
+  h["special_ball"] = OfferButton(hud->_btnRwSpecialBall);
+  h["speed"] = OfferButton(hud->_btnRwSpeed);
   nlohmann::ordered_json cells = nlohmann::ordered_json::array();
   if (hud->ballLayout != nullptr) {
     for (const UIBallTypeOnMap* cell : hud->ballLayout->ListBallType()) {

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "support/HeadlessPlay.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -109,6 +110,50 @@ TEST(HeadlessRun, TheSameRunGivesTheSameLineAndTheSameSaveBytes) {
   ASSERT_EQ(first.exitCode, 0);
   EXPECT_EQ(first.out, second.out);
   EXPECT_EQ(testing_support::ReadFile(a / "playerdata.json"), testing_support::ReadFile(b / "playerdata.json"));
+}
+
+// The HUD dump lists every button with its label, its state and where it catches touches,
+// in the touch script's pixels: a script written from the dump presses the button.
+TEST(HeadlessHud, TheDumpPlacesEveryButtonForATouchScript) {
+  TempDir dir;
+  const auto fresh = headless_play::Play("--seconds 0.1 --dump-hud", dir);
+  ASSERT_TRUE(fresh.contains("hud")) << fresh.dump();
+  const auto& hud = fresh["hud"];
+  struct Offer {
+    const char* name;
+    const char* label;
+  };
+  for (const Offer offer : {Offer{"extra_ball", "+BALL"}, Offer{"special_ball", "OFFER"}, Offer{"speed", "SPEED"}}) {
+    ASSERT_TRUE(hud.contains(offer.name)) << offer.name;
+    EXPECT_EQ(hud[offer.name]["label"], offer.label) << offer.name;
+    EXPECT_TRUE(hud[offer.name]["interactable"].is_boolean()) << offer.name;
+  }
+  for (const char* name : {"add_ball", "add_pin", "merge", "add_route", "next_map", "extra_ball", "special_ball", "speed"}) {
+    const auto& rect = hud[name]["rect"];
+    ASSERT_TRUE(rect.is_object()) << name;
+    EXPECT_GE(rect["left"].get<double>(), 0.0) << name;
+    EXPECT_GE(rect["bottom"].get<double>(), 0.0) << name;
+    EXPECT_LT(rect["left"].get<double>(), rect["right"].get<double>()) << name;
+    EXPECT_LT(rect["bottom"].get<double>(), rect["top"].get<double>()) << name;
+    EXPECT_LE(rect["right"].get<double>(), 540.0) << name;
+    EXPECT_LE(rect["top"].get<double>(), 960.0) << name;
+  }
+  EXPECT_TRUE(hud["previous_map_rect"].is_object());
+
+  // A tap in the middle of Add ball's rectangle buys a ball at its price.
+  const auto& rect = hud["add_ball"]["rect"];
+  const double x = (rect["left"].get<double>() + rect["right"].get<double>()) / 2.0;
+  const double y = (rect["bottom"].get<double>() + rect["top"].get<double>()) / 2.0;
+  const std::string price = hud["add_ball"]["label"];
+  ASSERT_EQ(price.front(), '$');
+  WriteFile(dir / "tap.txt", "0.5 down 0 " + std::to_string(x) + " " + std::to_string(y) + "\n0.6 up 0 " +
+                                 std::to_string(x) + " " + std::to_string(y) + "\n");
+  TempDir data;
+  const auto played =
+      headless_play::Play("--seconds 1 --touch-script " + (dir / "tap.txt").string(), data);
+  ASSERT_TRUE(played.contains("roads")) << played.dump();
+  EXPECT_EQ(played["roads"][0]["add_ball"], 1);
+  EXPECT_EQ(played["money"], 120 + played["pin_contacts"].get<int>() - std::stoi(price.substr(1)));
 }
 
 TEST(CommandLine, HelpListsEveryOption) {
