@@ -48,7 +48,8 @@ void GoogleAdmobManager::Awake() {
 void GoogleAdmobManager::Start() {
   if (service == nullptr) return;
   // The initialisation status is not looked at: loads are asked for whatever it says.
-  service->Initialize([this] {
+  // The service takes its application id from the app's own set-up, not from here.
+  service->Initialize(std::string(), [this] {
     LoadInterAd();
     LoadRewardedAd();
     LoadBannerAd();

@@ -36,7 +36,7 @@ void IronSourceManager::Awake() {
 
 void IronSourceManager::Start() {
   if (service == nullptr) return;
-  service->Initialize([] {});
+  service->Initialize(YOUR_APP_KEY, [] {});
   networkStateTracking = true;
   LoadAndShowBanner();
   RequestInterstitialAds();
@@ -76,7 +76,11 @@ void IronSourceManager::ShowInterstitialAds() {
 }
 
 void IronSourceManager::ShowRewardAds() {
-  if (service == nullptr || !rewardedVideo || !service->CanShow(rewardedVideo)) return;
+  if (service == nullptr) return;
+  // The network loads its rewarded videos by itself; this shows the one it has, if any.
+  const engine::AdHandle video = service->AvailableRewardedVideo();
+  if (!video || !service->CanShow(video)) return;
+  rewardedVideo = video;
   if (registered_) RegisterRewardedVideoEvents();
   // No handler grants a reward to the player.
   service->Show(rewardedVideo);

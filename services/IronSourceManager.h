@@ -19,7 +19,8 @@ class IronSourceManager : public engine::Component {
   std::string YOUR_APP_KEY;
 
   engine::AdHandle interstitial;
-  // The network offers rewarded videos by itself; this manager loads none.
+  // The network keeps a rewarded video loaded by itself once started with the app key;
+  // this manager loads none and holds the one it last showed.
   engine::AdHandle rewardedVideo;
   engine::AdHandle banner;
   bool networkStateTracking = false;

@@ -46,7 +46,10 @@ class AdService {
 
   virtual ~AdService() = default;
 
-  virtual void Initialize(std::function<void()> done) = 0;
+  // Starts the network. appKey identifies the game to a network that is started with
+  // one (empty for a network that reads its application id elsewhere); such a network
+  // keeps a rewarded video loaded by itself from then on (AvailableRewardedVideo).
+  virtual void Initialize(const std::string& appKey, std::function<void()> done) = 0;
   // done gets the ad, or no ad and an error. unitId names the ad unit.
   virtual void Load(AdFormat format, const std::string& unitId, LoadCallback done) = 0;
   virtual bool CanShow(AdHandle ad) const = 0;
@@ -54,6 +57,10 @@ class AdService {
   virtual void Show(AdHandle ad, std::function<void()> onReward = {}) = 0;
   virtual void Destroy(AdHandle ad) = 0;
   virtual void SetEvents(AdHandle ad, AdEvents events) = 0;
+  // The rewarded video a network started with an app key has ready to show, or no ad.
+  // The network owns it: once it has been shown and closed, the network drops it and
+  // loads the next one.
+  virtual AdHandle AvailableRewardedVideo() const = 0;
 
   // A banner of width x height points anchored at the bottom of the screen; it shows once
   // LoadBanner succeeds and stays until destroyed.

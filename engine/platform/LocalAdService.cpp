@@ -105,7 +105,8 @@ double LocalAdService::LoadSeconds() const {
   return options_.fillSeconds;
 }
 
-void LocalAdService::Initialize(std::function<void()> done) {
+void LocalAdService::Initialize(const std::string& appKey, std::function<void()> done) {
+  if (!appKey.empty()) appKey_ = appKey;
   if (done) initDone_.push_back(std::move(done));
   Schedule(options_.initializeSeconds, Note::Initialized, 0);
 }
@@ -164,6 +165,20 @@ void LocalAdService::Destroy(AdHandle handle) {
 
 void LocalAdService::SetEvents(AdHandle handle, AdEvents events) {
   if (Ad* ad = Find(handle.id)) ad->events = std::move(events);
+}
+
+AdHandle LocalAdService::AvailableRewardedVideo() const { return CanShow(video_) ? video_ : AdHandle{}; }
+
+void LocalAdService::LoadRewardedVideo() {
+  if (appKey_.empty() || !initialized_ || Find(video_.id) != nullptr) return;
+  Ad& ad = NewAd(AdFormat::Rewarded, appKey_);
+  ad.state = State::Loading;
+  // A failed load leaves the network without a video: in fail mode none ever comes.
+  ad.loadDone = [this](AdHandle, const std::optional<AdError>& error) {
+    if (error) video_ = {};
+  };
+  video_ = AdHandle{ad.id};
+  Schedule(LoadSeconds(), Note::LoadDone, ad.id);
 }
 
 AdHandle LocalAdService::CreateBanner(const std::string& unitId, int width, int height) {
@@ -290,6 +305,7 @@ void LocalAdService::Deliver(std::uint64_t word) {
       std::swap(initRunning_, initDone_);
       for (const auto& done : initRunning_) done();
       initRunning_.clear();
+      LoadRewardedVideo();
       return;
     }
     case Note::LoadDone:
@@ -351,6 +367,12 @@ void LocalAdService::Closed(std::uint64_t id) {
   if (onReward) onReward();
   if (rewarded) rewarded();
   if (closed) closed();
+  // The network's own video is spent once closed: it makes way for the next.
+  if (video_.id == id) {
+    Destroy(video_);
+    video_ = {};
+    LoadRewardedVideo();
+  }
 }
 
 }  // namespace engine

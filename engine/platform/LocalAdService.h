@@ -10,6 +10,10 @@
 // scene's clock so a headless run closes its ads at the same moments every time). A
 // click happens only through Click.
 //
+// Started with an app key (the second network's way), it also keeps one rewarded video
+// of its own loaded for that key, as that network does: AvailableRewardedVideo gives it
+// once loaded, and after it has been shown and closed the next one loads.
+//
 // Everything but the timer heap and the queue lives on the game thread: the calls below
 // are made there, and the timer thread only says when.
 #include <atomic>
@@ -69,12 +73,13 @@ class LocalAdService : public AdService, public SceneSystem {
   LocalAdService(const LocalAdService&) = delete;
   LocalAdService& operator=(const LocalAdService&) = delete;
 
-  void Initialize(std::function<void()> done) override;
+  void Initialize(const std::string& appKey, std::function<void()> done) override;
   void Load(AdFormat format, const std::string& unitId, LoadCallback done) override;
   bool CanShow(AdHandle ad) const override;
   void Show(AdHandle ad, std::function<void()> onReward = {}) override;
   void Destroy(AdHandle ad) override;
   void SetEvents(AdHandle ad, AdEvents events) override;
+  AdHandle AvailableRewardedVideo() const override;
   AdHandle CreateBanner(const std::string& unitId, int width, int height) override;
   void LoadBanner(AdHandle banner) override;
   void SetBannerVisible(AdHandle banner, bool visible) override;
@@ -100,6 +105,8 @@ class LocalAdService : public AdService, public SceneSystem {
   void SetMode(Mode mode);
   const Options& GetOptions() const { return options_; }
   bool IsInitialized() const { return initialized_; }
+  // The app key the network was started with; empty when none was given.
+  const std::string& AppKey() const { return appKey_; }
   // The unit an ad or banner was asked for; empty for an unknown handle.
   std::string_view UnitId(AdHandle ad) const;
   // Ads and banners that exist (loading, loaded, showing).
@@ -154,6 +161,8 @@ class LocalAdService : public AdService, public SceneSystem {
   void Deliver(std::uint64_t word);
   void FinishLoad(std::uint64_t id);
   void Closed(std::uint64_t id);
+  // Starts loading the rewarded video kept for the app key, unless one is loading or held.
+  void LoadRewardedVideo();
   void TimerLoop();
 
   std::shared_ptr<MainThreadQueue::Channel> queue_;
@@ -167,6 +176,10 @@ class LocalAdService : public AdService, public SceneSystem {
   std::vector<std::function<void()>> initDone_;
   std::vector<std::function<void()>> initRunning_;
   bool initialized_ = false;
+  // Given by the network started with an app key; from its start on, the network keeps
+  // one rewarded video (video_) loading or loaded for it.
+  std::string appKey_;
+  AdHandle video_;
   std::optional<Shown> showing_;
   double shownAt_ = 0.0;
   Clock::time_point createdAt_ = Clock::now();

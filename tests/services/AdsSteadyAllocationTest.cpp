@@ -31,7 +31,8 @@ TEST(SteadyFrameWithAds, LoadingShowingClosingAndLoggingAllocateNothing) {
   BuildAdOverlay(network.scene, network.ads);
 
   // Each round: an interstitial and a rewarded ad, each clicked, then closed by the
-  // network after its time on screen; the second network's interstitial too.
+  // network after its time on screen; the second network's interstitial and rewarded
+  // video too.
   auto rounds = [&](int count) {
     for (int i = 0; i < count; ++i) {
       admob.ShowInterAd();
@@ -47,6 +48,9 @@ TEST(SteadyFrameWithAds, LoadingShowingClosingAndLoggingAllocateNothing) {
       iron.ShowInterstitialAds();
       while (network.ads.Showing()) network.Frame();
       network.Frame(2);
+      iron.ShowRewardAds();
+      while (network.ads.Showing()) network.Frame();
+      network.Frame(2);
     }
   };
   network.Frame(3);
@@ -57,8 +61,9 @@ TEST(SteadyFrameWithAds, LoadingShowingClosingAndLoggingAllocateNothing) {
   rounds(5);
   const std::uint64_t made = counting_allocator::Allocations() - before;
   EXPECT_EQ(network.ads.InterstitialsShown(), 16);
-  EXPECT_EQ(network.ads.RewardedShown(), 8);
-  EXPECT_EQ(sink.EventCount() - events, 5 * (2 + 2 + 3)) << "shown and clicked twice, and the second network's three";
+  EXPECT_EQ(network.ads.RewardedShown(), 16);
+  EXPECT_EQ(sink.EventCount() - events, 5 * (2 + 2 + 3 + 4))
+      << "shown and clicked twice, and the second network's three and four";
   EXPECT_EQ(made, 0u) << "heap allocations on the game thread in five rounds of ads";
 }
 

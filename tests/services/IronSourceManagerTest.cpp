@@ -57,27 +57,47 @@ TEST(IronSource, AClosedInterstitialLoadsTheNextAndItsEventsGoToBothServices) {
   EXPECT_NE(iron.manager->interstitial, first);
 }
 
+// The network is started with the game's app key and from then on keeps a rewarded video
+// of its own, which ShowRewardAds shows; once it closes, the network loads the next.
 TEST(IronSource, ARewardedVideoThatGrantsItsRewardSendsWatchedAndARewardEventOnly) {
   IronSource iron;
-  // The network offers rewarded videos by itself; here one is handed to the manager.
-  iron.ads.Load(engine::AdFormat::Rewarded, "app-key-1", [&iron](engine::AdHandle ad, const auto&) {
-    iron.manager->rewardedVideo = ad;
-  });
-  iron.Frame();
-  iron.manager->ShowRewardAds();
-  iron.Frame();
-  EXPECT_EQ(iron.sink.Texts(), (Texts{"firebase:ad_rw_show",
-                                      "gameanalytics:ad action=Show type=RewardedVideo network=admob placement="}));
-  iron.sink.Clear();
-  iron.ads.Close();
-  iron.Frame(2);
-  EXPECT_EQ(iron.sink.Texts(), (Texts{"firebase:ad_rw_watched",
-                                      "gameanalytics:ad action=RewardReceived type=RewardedVideo network=admob placement="}));
-  // No rewarded video is loaded by the manager, so none can be shown now.
-  iron.sink.Clear();
-  iron.manager->ShowRewardAds();
-  iron.Frame();
-  EXPECT_TRUE(iron.sink.events.empty());
+  EXPECT_EQ(iron.ads.AppKey(), "app-key-1");
+  const engine::AdHandle video = iron.ads.AvailableRewardedVideo();
+  ASSERT_TRUE(video);
+  EXPECT_EQ(iron.ads.UnitId(video), "app-key-1");
+  for (int round = 0; round < 2; ++round) {
+    iron.sink.Clear();
+    iron.manager->ShowRewardAds();
+    iron.Frame();
+    ASSERT_TRUE(iron.ads.Showing().has_value()) << round;
+    EXPECT_EQ(iron.ads.Showing()->format, engine::AdFormat::Rewarded);
+    EXPECT_EQ(iron.sink.Texts(), (Texts{"firebase:ad_rw_show",
+                                        "gameanalytics:ad action=Show type=RewardedVideo network=admob placement="}));
+    iron.sink.Clear();
+    iron.ads.Close();
+    iron.Frame(3);
+    EXPECT_EQ(iron.sink.Texts(), (Texts{"firebase:ad_rw_watched",
+                                        "gameanalytics:ad action=RewardReceived type=RewardedVideo network=admob placement="}));
+    EXPECT_TRUE(iron.ads.AvailableRewardedVideo()) << "the next video is loaded, round " << round;
+  }
+  EXPECT_EQ(iron.ads.RewardedShown(), 2);
+}
+
+// Without a video ready (the network fills nothing) a request shows nothing and says nothing.
+TEST(IronSource, NoRewardedVideoWhenTheNetworkHasNone) {
+  engine::LocalAdService::Options options = InstantAds();
+  options.mode = engine::LocalAdService::Mode::Fail;
+  AdTestNetwork network(options);
+  auto& manager = network.scene.CreateObject("IronSource").AddComponent<IronSourceManager>();
+  manager.service = &network.ads;
+  manager.YOUR_APP_KEY = "app-key-2";
+  network.Frame(5);
+  EXPECT_EQ(network.ads.AppKey(), "app-key-2");
+  EXPECT_FALSE(network.ads.AvailableRewardedVideo());
+  manager.ShowRewardAds();
+  network.Frame(2);
+  EXPECT_FALSE(network.ads.Showing().has_value());
+  EXPECT_TRUE(network.sink.events.empty());
 }
 
 }  // namespace

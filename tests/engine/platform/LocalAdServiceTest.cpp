@@ -60,7 +60,7 @@ TEST(LocalAdService, AnswersArriveOnTheGameThreadOnlyWhenTheQueueDrains) {
   int answers = 0;
   bool onGameThread = false;
   bool initialised = false;
-  network.ads.Initialize([&] { initialised = true; });
+  network.ads.Initialize(std::string(), [&] { initialised = true; });
   network.ads.Load(AdFormat::Interstitial, "unit-a", [&](AdHandle ad, const std::optional<engine::AdError>& error) {
     ++answers;
     onGameThread = std::this_thread::get_id() == game;
@@ -249,7 +249,7 @@ TEST(LocalAdService, NoCallbackRunsAfterTheServiceIsGone) {
     LocalAdService::Options options = InstantAds();
     options.fillSeconds = 0.0;
     LocalAdService ads(queue, options);
-    ads.Initialize([&answers] { ++answers; });
+    ads.Initialize(std::string(), [&answers] { ++answers; });
     ads.Load(AdFormat::Interstitial, "unit", [&answers](AdHandle, const std::optional<engine::AdError>&) { ++answers; });
     // Answers still on the timer or already in the queue.
     ads.WaitIdle();
