@@ -1,11 +1,13 @@
 #include "road/PoolManager.h"
 
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Mesh.h"
 #include "engine/scene/Transform.h"
 #include "engine/widgets/Canvas.h"
 #include "engine/widgets/RectTransform.h"
 #include "engine/widgets/Text.h"
 #include "road/BallControl.h"
+#include "road/BallVisualModel.h"
 
 PoolManager::~PoolManager() {
   if (instance == this) instance = nullptr;
@@ -73,4 +75,12 @@ BallVisualModel* PoolManager::GetBallVisualData(int id) const {
 glm::vec4 PoolManager::GetTrailColor(int id) const {
   if (id < 0 || id >= static_cast<int>(trailColors.size())) return glm::vec4(1.0f);
   return trailColors[static_cast<std::size_t>(id)];
+}
+
+void PoolManager::GetModelsMeshData() {
+  for (BallVisualModel* model : ballsModelPrefab) {
+    if (model == nullptr) continue;
+    model->_mesh = model->gameObject().GetComponent<engine::MeshFilter>();
+    model->_renderer = model->gameObject().GetComponent<engine::MeshRenderer>();
+  }
 }

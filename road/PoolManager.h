@@ -62,6 +62,10 @@ class PoolManager : public engine::Component {
   BallVisualModel* GetBallVisualData(int id) const;
   // Opaque white for an index outside the list.
   glm::vec4 GetTrailColor(int id) const;
+  // A set-up tool, never called in play: points each visual model's _mesh and _renderer
+  // at the mesh filter and mesh renderer on that model's own object (null where it has
+  // none).
+  void GetModelsMeshData();
 
  private:
   static inline PoolManager* instance = nullptr;

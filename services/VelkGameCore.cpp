@@ -8,6 +8,8 @@
 #include <stdexcept>
 
 #include "core/IntMath.h"
+#include "engine/input/Input.h"
+#include "engine/scene/Scene.h"
 #include "services/FireBaseAnalyticsManager.h"
 #include "services/GameAnalyticsEvents.h"
 
@@ -88,6 +90,24 @@ std::string VelkGameCore::TimerCountShow(float timer) {
   if (seconds <= 9) text.push_back('0');
   text.append(std::to_string(seconds));
   return text;
+}
+
+engine::RaycastHit VelkGameCore::VelkRaycastMouse(float distance) {
+  return VelkRaycastMouse(distance, ~engine::LayerMask{0});
+}
+
+engine::RaycastHit VelkGameCore::VelkRaycastMouse(float distance, engine::LayerMask mask) {
+  const engine::Scene* scene = engine::Scene::Current();
+  const engine::Camera* camera = engine::Camera::Main();
+  if (scene == nullptr || camera == nullptr) return {};
+  const engine::Input* input = engine::Input::Of(*scene);
+  const engine::PhysicsWorld* physics = engine::PhysicsWorld::Of(*scene);
+  if (input == nullptr || physics == nullptr) return {};
+  const engine::Ray ray = camera->ScreenPointToRay(input->PointerPosition());
+  // Only the hit is handed back; a miss leaves nothing of a partial answer in it.
+  engine::RaycastHit hit;
+  if (!physics->Raycast(ray, distance, mask, &hit)) return {};
+  return hit;
 }
 
 float VelkGameCore::VelkDeistance(glm::vec3 a, glm::vec3 b) {

@@ -1,12 +1,15 @@
 #pragma once
 // The studio's shared text and geometry helpers: the short money text every money
 // label shows behind its "$", the offer countdowns' minutes-and-seconds text, a
-// null-safe label setter, a distance and the viewport position of a world point. Pure functions, no state.
+// null-safe label setter, a ray cast under the pointer, a distance and the viewport
+// position of a world point. Static functions, no state.
 #include <string>
 #include <string_view>
 
 #include <glm/vec3.hpp>
 
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/Camera.h"
 
 namespace VelkCore {
@@ -30,6 +33,14 @@ class VelkGameCore {
   static void SetTMGUI(Label* tmgui, std::string_view text) {
     if (tmgui) tmgui->SetText(std::string(text));
   }
+
+  // The first collider under the pointer: the main camera's ray through the pointer's
+  // screen position, cast up to `distance` world units (on the layers of `mask` only, in
+  // the second form). The hit gives the point, normal, distance and collider; when
+  // nothing is hit (or the scene has no main camera, input or physics) it is the empty
+  // hit, with no collider. Game thread only.
+  static engine::RaycastHit VelkRaycastMouse(float distance);
+  static engine::RaycastHit VelkRaycastMouse(float distance, engine::LayerMask mask);
 
   static float VelkDeistance(glm::vec3 a, glm::vec3 b);
 

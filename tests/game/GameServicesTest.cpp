@@ -92,6 +92,7 @@ TEST(GameServices, ProductionUnitsAndTheAppKeyComeFromTheSceneData) {
     EXPECT_EQ(ads.UnitId(admob.rewardAd), "ca-app-pub-123/2");
     EXPECT_EQ(ads.UnitId(admob._bannerView), "ca-app-pub-123/3");
     EXPECT_EQ(ads.UnitId(IronSourceManager::Instance()->interstitial), "key-9");
+    EXPECT_EQ(ads.AppKey(), "key-9") << "the second network is started with the scene's app key";
   }
   // Without the second network in the scene data there is no such manager.
   config.ads.ironSource = false;

@@ -4,6 +4,8 @@
 
 #include "engine/scene/Material.h"
 #include "engine/scene/Mesh.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/GameObject.h"
 #include "road/BallVisualModel.h"
 #include "road/PoolManager.h"
 #include "road/RoadTestSupport.h"
@@ -82,6 +84,27 @@ TEST(PoolManager, EveryLevelOfEveryMapHasItsOwnLook) {
           << id;
     }
   }
+}
+
+// The set-up tool reads each look's mesh and materials off the look's own object.
+TEST(PoolManager, GetModelsMeshDataTakesEachLooksOwnMeshAndRenderer) {
+  engine::Scene scene;
+  PoolManager& pool = scene.CreateObject("Pool").AddComponent<PoolManager>();
+  engine::GameObject& full = scene.CreateObject("Full");
+  BallVisualModel& complete = full.AddComponent<BallVisualModel>();
+  engine::MeshFilter& filter = full.AddComponent<engine::MeshFilter>();
+  engine::MeshRenderer& renderer = full.AddComponent<engine::MeshRenderer>();
+  engine::GameObject& bare = scene.CreateObject("Bare");
+  BallVisualModel& empty = bare.AddComponent<BallVisualModel>();
+  // A stale reference to another look's mesh is replaced by what the object holds.
+  empty._mesh = &filter;
+  empty._renderer = &renderer;
+  pool.ballsModelPrefab = {&complete, nullptr, &empty};
+  pool.GetModelsMeshData();
+  EXPECT_EQ(complete._mesh, &filter);
+  EXPECT_EQ(complete._renderer, &renderer);
+  EXPECT_EQ(empty._mesh, nullptr);
+  EXPECT_EQ(empty._renderer, nullptr);
 }
 
 TEST(PoolManager, LabelPoolIsFixed) {

@@ -1,5 +1,8 @@
 #include "services/VelkGameCore.h"
 
+#include "engine/input/Input.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
@@ -8,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <limits>
+#include <optional>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -213,6 +217,79 @@ TEST(ViewportPosition, MapsTheViewOfTheCanvasCameraOntoZeroToOne) {
     EXPECT_NEAR(p.y, c.viewport.y, 1e-5f);
     EXPECT_EQ(p.z, 0.0f);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The main camera at the origin looks along +z at a 2-unit box 10 units away (layer 3),
+// with a sphere on layer 4 hidden behind it.
+struct PointerScene {
+  engine::Scene scene;
+  engine::Input& input = scene.AddService<engine::Input>();
+  engine::PhysicsWorld& physics = scene.AddService<engine::PhysicsWorld>();
+  engine::Collider* box = nullptr;
+  engine::Collider* behind = nullptr;
+
+  PointerScene() {
+    engine::Camera& camera = scene.CreateObject("Camera").AddComponent<engine::Camera>();
+    camera.orthographicSize = 5.0f;
+    scene.mainCamera = &camera;
+    engine::GameObject& boxObject = scene.CreateObject("Box");
+    boxObject.transform().SetPosition({0.0f, 0.0f, 10.0f});
+    boxObject.layer = 3;
+    auto& boxCollider = boxObject.AddComponent<engine::BoxCollider>();
+    boxCollider.size = {2.0f, 2.0f, 2.0f};
+    box = &boxCollider;
+    engine::GameObject& sphereObject = scene.CreateObject("Behind");
+    sphereObject.transform().SetPosition({0.0f, 0.0f, 20.0f});
+    sphereObject.layer = 4;
+    behind = &sphereObject.AddComponent<engine::SphereCollider>();
+  }
+  engine::RaycastHit At(glm::vec2 pointer, float distance, std::optional<engine::LayerMask> mask = std::nullopt) {
+    input.SetPointer(pointer);
+    scene.Tick(1.0 / 60.0);
+    const engine::Scene::Bind bound(scene);
+    return mask ? VelkGameCore::VelkRaycastMouse(distance, *mask) : VelkGameCore::VelkRaycastMouse(distance);
+  }
+};
+
+TEST(VelkRaycastMouse, GivesTheFirstColliderUnderThePointerOrTheEmptyHit) {
+  PointerScene s;
+  const glm::vec2 middle{270.0f, 480.0f};
+  const engine::RaycastHit hit = s.At(middle, 100.0f);
+  EXPECT_EQ(hit.collider, s.box);
+  EXPECT_NEAR(hit.point.z, 9.0f, 1e-4f);
+  EXPECT_NEAR(hit.normal.z, -1.0f, 1e-4f);
+  EXPECT_GT(hit.distance, 0.0f);
+  EXPECT_LE(hit.distance, 9.0f + 1e-4f);
+
+  struct Case {
+    const char* name;
+    glm::vec2 pointer;
+    float distance;
+    std::optional<engine::LayerMask> mask;
+    const engine::Collider* expected;
+  };
+  const Case cases[] = {
+      {"too short", middle, 5.0f, std::nullopt, nullptr},
+      {"beside the box", {20.0f, 480.0f}, 100.0f, std::nullopt, nullptr},
+      {"the box's layer", middle, 100.0f, engine::LayerBit(3), s.box},
+      {"through the box to layer 4", middle, 100.0f, engine::LayerBit(4), s.behind},
+      {"no layer", middle, 100.0f, engine::LayerMask{0}, nullptr},
+  };
+  for (const Case& c : cases) {
+    const engine::RaycastHit got = s.At(c.pointer, c.distance, c.mask);
+    EXPECT_EQ(got.collider, c.expected) << c.name;
+    if (c.expected == nullptr) {
+      EXPECT_EQ(got.distance, 0.0f) << c.name;
+      EXPECT_EQ(got.point, glm::vec3(0.0f)) << c.name;
+    }
+  }
+  // Without a main camera there is nothing to cast from.
+  s.scene.mainCamera = nullptr;
+  EXPECT_EQ(s.At(middle, 100.0f).collider, nullptr);
 }
 
 }  // namespace
