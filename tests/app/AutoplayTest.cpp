@@ -183,6 +183,37 @@ TEST_F(GreedyPlayer, TakesTheOffersOnePressAtATime) {
   EXPECT_EQ(Purchases(), 0);
 }
 
+// The rewarded offers take turns, the one used least so far first: once the speed has had
+// its turn, the extra ball goes before it even when both are ready.
+TEST_F(GreedyPlayer, TakesTheRewardedOffersInTurn) {
+  UIButtonOffer& speed = *hud._btnRwSpeed;
+  speed.OfferLastTimes = 0.1f;
+  Autoplay player(*run.scene, run.world, AutoplayOptions{true, 0.0, 1, true});
+  const GoogleAdmobManager& ads = *GoogleAdmobManager::Instance();
+  std::int64_t frame = 0;
+  std::string taken;
+  for (int look = 0; look < 4; ++look) {
+    // Each look comes when the last offer is over, its ad closed and the next one loaded,
+    // without money for the special ball.
+    int waited = 0;
+    do {
+      engine::PlayerPrefs::SetInt("Money", 0);
+      run.Frames(1);
+      ++frame;
+    } while (!(frame % 30 == 0 && ads.IsRewardAdReady() && speed._btn->IsInteractable()) && ++waited < 60 * 60);
+    ASSERT_LT(waited, 60 * 60) << "look " << look;
+    const std::size_t before = road.QueueBalls.size() + road.BallsOnMap().size();
+    player.BeforeFrame(frame);
+    if (speed.onSpeedOffer)
+      taken += 's';
+    else if (road.QueueBalls.size() + road.BallsOnMap().size() > before)
+      taken += 'b';
+    else
+      taken += '-';
+  }
+  EXPECT_EQ(taken, "sbsb");
+}
+
 // Each tap is one frame down and lifted on the next, on the play area, at the rate asked.
 TEST_F(GreedyPlayer, TapsThePlayAreaAwayFromTheButtons) {
   engine::Input& input = *run.world.input;
