@@ -79,7 +79,8 @@ void Autoplay::Decide() {
   }
   // The offers, one press at a time like the rest: the special ball whenever it can be
   // bought, a rewarded offer whenever its ad is ready (the extra ball only while the road
-  // has room for it).
+  // has room for it). The rewarded ones take turns, the one used least so far first (the
+  // speed on a tie), so a long run plays them all.
   auto offerPressable = [](const UIButtonOffer* offer) {
     return offer != nullptr && offer->_btn != nullptr && offer->_btn->IsInteractable();
   };
@@ -90,15 +91,17 @@ void Autoplay::Decide() {
   }
   const GoogleAdmobManager* ads = GoogleAdmobManager::Instance();
   if (options_.offers && ads != nullptr && ads->IsRewardAdReady()) {
-    if (offerPressable(hud->_btnRwSpeed)) {
-      hud->_btnRwSpeed->_btn->Click();
-      ++presses_;
-      return;
-    }
     const GameManager* game = GameManager::Instance();
     const RoadManager* road = game != nullptr ? game->RoadManager() : nullptr;
-    if (offerPressable(hud->_btnRwExtraBall) && road != nullptr && road->CheckTotalBall()) {
-      hud->_btnRwExtraBall->_btn->Click();
+    const bool ready[kRewardedOffers] = {
+        offerPressable(hud->_btnRwSpeed),
+        offerPressable(hud->_btnRwExtraBall) && road != nullptr && road->CheckTotalBall()};
+    UIButtonOffer* const offers[kRewardedOffers] = {hud->_btnRwSpeed, hud->_btnRwExtraBall};
+    const std::size_t first = rewardedUses_[1] < rewardedUses_[0] ? 1 : 0;
+    for (const std::size_t i : {first, 1 - first}) {
+      if (!ready[i]) continue;
+      offers[i]->_btn->Click();
+      ++rewardedUses_[i];
       ++presses_;
       return;
     }

@@ -2,6 +2,8 @@
 // Headless play as a person would play: every half second it presses the cheapest button
 // it can afford, and it taps the play area at seeded random places. Every press goes
 // through the HUD's own buttons, so prices are paid exactly as a player pays them.
+#include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include <glm/vec2.hpp>
@@ -62,4 +64,7 @@ class Autoplay {
   glm::vec2 fingerAt_{0.0f};
   std::int64_t presses_ = 0;
   std::int64_t taps_ = 0;
+  // Presses of the rewarded offers so far: the speed, the extra ball.
+  static constexpr std::size_t kRewardedOffers = 2;
+  std::array<std::int64_t, kRewardedOffers> rewardedUses_{};
 };

@@ -259,7 +259,13 @@ void GameManager::ChangeMap(int increment) {
   if (SpecialBall != nullptr && SpecialBall->renderer != nullptr &&
       static_cast<std::size_t>(currentMapId) < SpecialBall->materials.size())
     SpecialBall->renderer->SetMaterial(SpecialBall->materials[static_cast<std::size_t>(currentMapId)]);
-  engine::Time::SetTimeScale(1.0f);
+  // The road left behind took its tap speed-up with it; a running speed offer goes on,
+  // so the time scale stays its multiplier rather than dropping to 1 until the next step.
+  const UIManager* ui = UIManager::Instance();
+  if (ui != nullptr && ui->IsSpeedOfferOn())
+    SetBallOnMapSpeed();
+  else
+    engine::Time::SetTimeScale(1.0f);
   ResetCameraView();
   TintSky();
   if (UIManager* hud = UIManager::Instance())

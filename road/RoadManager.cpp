@@ -25,7 +25,13 @@ void RoadManager::OnEnable() {
   for (std::size_t i = 0; i < QueueBalls.size(); ++i) StartTask(CourtnQueueBall());
 }
 
-void RoadManager::OnDisable() { speedOn = false; }
+void RoadManager::OnDisable() {
+  // A hidden road's tap speed-up is over, its multiplier with it: left standing, it would
+  // multiply every later speed-up and the income shown.
+  if (speedOn)
+    if (GameManager* game = GameManager::Instance()) game->speedTapMultil = 1.0f;
+  speedOn = false;
+}
 
 void RoadManager::StartGameInit() {
   for (engine::Path* path : _refSpline)

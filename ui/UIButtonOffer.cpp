@@ -48,6 +48,12 @@ void UIButtonOffer::ShowRewardAd() {
   if (GoogleAdmobManager* ads = GoogleAdmobManager::Instance()) ads->ShowRewardedAd();
 }
 
+engine::Component& UIButtonOffer::TaskOwner() {
+  UIManager* hud = UIManager::Instance();
+  if (hud != nullptr && hud->IsActive()) return *hud;
+  return *this;
+}
+
 void UIButtonOffer::SetInteractable(bool interact) {
   if (_btn != nullptr) _btn->interactable = interact;
 }
@@ -72,11 +78,11 @@ void UIButtonOffer::OnClickOfferBallButton() {
   // A full road could not take the ball, so the player would watch an ad for nothing:
   // the road is asked first (IsMaxBall also refreshes its count), and no ad is shown.
   if (road->IsMaxBall()) {
-    if (hud != nullptr) StartTask(hud->CourtnRoadFullMessage());
+    if (hud != nullptr) TaskOwner().StartTask(hud->CourtnRoadFullMessage());
     return;
   }
   if (!RewardAdReady()) {
-    if (hud != nullptr) StartTask(hud->CourtnWaitForAdsMessage());
+    if (hud != nullptr) TaskOwner().StartTask(hud->CourtnWaitForAdsMessage());
     return;
   }
   ShowRewardAd();
@@ -89,11 +95,11 @@ void UIButtonOffer::OnClickIncreaseSpeedButton() {
   // first one's multiplier early.
   if (onSpeedOffer) return;
   if (!RewardAdReady()) {
-    if (UIManager* hud = UIManager::Instance()) StartTask(hud->CourtnWaitForAdsMessage());
+    if (UIManager* hud = UIManager::Instance()) TaskOwner().StartTask(hud->CourtnWaitForAdsMessage());
     return;
   }
   ShowRewardAd();
-  StartTask(CourtnIncreaseSpeed());
+  TaskOwner().StartTask(CourtnIncreaseSpeed());
 }
 
 engine::Task UIButtonOffer::CourtnIncreaseSpeed() {
@@ -128,15 +134,18 @@ engine::Task UIButtonOffer::CourtnIncreaseSpeed() {
 void UIButtonOffer::OnClickSpecialBallButton() {
   GameManager* game = GameManager::Instance();
   UIManager* hud = UIManager::Instance();
-  if (game == nullptr || hud == nullptr || game->SpecialBall == nullptr || onSpecialBall) return;
-  // The player pays the price the label shows, which the button's affordability test
-  // used too: the road may have grown since the label was written, and charging its
-  // price of now could take more than the player has.
+  RoadManager* road = CurrentRoad();
+  if (game == nullptr || hud == nullptr || road == nullptr || game->SpecialBall == nullptr || onSpecialBall) return;
+  // One figure for the label, the charge and the ride's pay-out: the road's price of now.
+  // The label follows it every frame; a ball that joined the road since then moves it
+  // here, and a player who can no longer pay it is charged nothing.
+  UpdateSpecialBallPrice(road->CalcSpecialPrice());
   if (engine::PlayerPrefs::GetInt(kMoneyKey, 0) < specialBallprice) return;
   game->SpecialBall->gameObject().SetActive(true);
   game->SpecialBall->EnableInit();
   hud->SubtractMoney(specialBallprice);
-  StartTask(CourtnSpecialBall());
+  ridePrice_ = specialBallprice;
+  TaskOwner().StartTask(CourtnSpecialBall());
 }
 
 engine::Task UIButtonOffer::CourtnSpecialBall() {
@@ -146,11 +155,9 @@ engine::Task UIButtonOffer::CourtnSpecialBall() {
   float remaining = 2.0f * ball->CalculateTimeToFinishRoute();
   SetInteractable(false);
   onSpecialBall = true;
-  // Twice the road's special price as it stands now, spread over the two laps in equal
-  // shares sized by this frame's time; each share is rounded up, so the total is a
-  // little more.
-  RoadManager* road = game->RoadManager();
-  const int price = road != nullptr ? road->CalcSpecialPrice() : specialBallprice;
+  // Twice the price paid, spread over the two laps in equal shares sized by this frame's
+  // time; each share is rounded up, so the total is a little more.
+  const int price = ridePrice_;
   const float twice = static_cast<float>(2 * static_cast<std::int64_t>(price));
   const float step = remaining > 0.0f ? engine::Time::DeltaTime() * twice / remaining : 0.0f;
   const std::int64_t share = IntMath::SaturatingToInt(std::ceil(static_cast<double>(step)));
@@ -171,7 +178,7 @@ engine::Task UIButtonOffer::CourtnSpecialBall() {
   co_await engine::NextFrame();
   ball->gameObject().SetActive(false);
   UIManager::_OnUpdateSpecialBallPrice.Invoke();
-  StartTask(CourtnCoolDown());
+  TaskOwner().StartTask(CourtnCoolDown());
 }
 
 engine::Task UIButtonOffer::CourtnCoolDown() {

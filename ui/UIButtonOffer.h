@@ -40,7 +40,8 @@ class UIButtonOffer : public engine::Component {
   void OnClickOfferBallButton();
   // After a rewarded ad, the speed offer's multiplier for OfferLastTimes real seconds.
   void OnClickIncreaseSpeedButton();
-  // Pays the price on the label and sends the special ball round twice.
+  // Pays the road's special price (the one on the label) and sends the special ball round
+  // twice, paying back about twice that price.
   void OnClickSpecialBallButton();
 
   engine::Task CourtnIncreaseSpeed();
@@ -58,9 +59,14 @@ class UIButtonOffer : public engine::Component {
   static bool RewardAdReady();
   // Shows the rewarded ad unless the scene runs without ads.
   static void ShowRewardAd();
+  // Where the offers' frame tasks run: the HUD, whose object is never hidden. The new-ball
+  // popup hides the button group, and a task on a hidden button would stop for good,
+  // leaving its multiplier on and its ride unpaid.
+  engine::Component& TaskOwner();
   void SetInteractable(bool interact);
   void SetLabel(std::string_view text);
   void SetTrails(bool shown);
 
   std::string priceText_;  // reused label text
+  int ridePrice_ = 0;      // what the running special ball was bought for
 };

@@ -166,9 +166,17 @@ void UIManager::UpdateButtonPrice() {
     }
   }
 
-  // While a special ball runs or cools down, the offer's own tasks own its flag.
-  if (_btnRwSpecialBall != nullptr && !_btnRwSpecialBall->onSpecialBall)
-    SetInteractable(_btnRwSpecialBall->_btn, money >= _btnRwSpecialBall->specialBallprice);
+  if (_btnRwSpecialBall != nullptr) {
+    // The label follows the road's special price as balls, pins and maps change it, so
+    // the price shown is the price charged and the basis of the ride's pay-out.
+    if (road != nullptr) {
+      const int price = road->CalcSpecialPrice();
+      if (price != _btnRwSpecialBall->specialBallprice) _btnRwSpecialBall->UpdateSpecialBallPrice(price);
+    }
+    // While a special ball runs or cools down, the offer's own tasks own its flag.
+    if (!_btnRwSpecialBall->onSpecialBall)
+      SetInteractable(_btnRwSpecialBall->_btn, money >= _btnRwSpecialBall->specialBallprice);
+  }
 }
 
 void UIManager::CheckMapSelectButtonActive() {

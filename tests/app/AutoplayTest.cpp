@@ -2,6 +2,7 @@
 // the summary line, and what an autoplayed hour leaves in the save.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -14,9 +15,11 @@
 #include "engine/scene/GameObject.h"
 #include "engine/store/Storage.h"
 #include "engine/widgets/Button.h"
+#include "engine/widgets/Text.h"
 #include "engine/widgets/WidgetEvents.h"
 #include "game/GameFixture.h"
 #include "road/RoadManager.h"
+#include "road/SpecialBallControl.h"
 #include "services/VelkGameCore.h"
 #include "support/TestSupport.h"
 #include "support/HeadlessPlay.h"
@@ -181,6 +184,100 @@ TEST_F(GreedyPlayer, TakesTheOffersOnePressAtATime) {
   player.BeforeFrame(60);
   EXPECT_TRUE(speed.onSpeedOffer);
   EXPECT_EQ(Purchases(), 0);
+}
+
+// The rewarded offers take turns, the one used least so far first: once the speed has had
+// its turn, the extra ball goes before it even when both are ready.
+TEST_F(GreedyPlayer, TakesTheRewardedOffersInTurn) {
+  UIButtonOffer& speed = *hud._btnRwSpeed;
+  speed.OfferLastTimes = 0.1f;
+  Autoplay player(*run.scene, run.world, AutoplayOptions{true, 0.0, 1, true});
+  const GoogleAdmobManager& ads = *GoogleAdmobManager::Instance();
+  std::int64_t frame = 0;
+  std::string taken;
+  for (int look = 0; look < 4; ++look) {
+    // Each look comes when the last offer is over, its ad closed and the next one loaded,
+    // without money for the special ball.
+    int waited = 0;
+    do {
+      engine::PlayerPrefs::SetInt("Money", 0);
+      run.Frames(1);
+      ++frame;
+    } while (!(frame % 30 == 0 && ads.IsRewardAdReady() && speed._btn->IsInteractable()) && ++waited < 60 * 60);
+    ASSERT_LT(waited, 60 * 60) << "look " << look;
+    const std::size_t before = road.QueueBalls.size() + road.BallsOnMap().size();
+    player.BeforeFrame(frame);
+    if (speed.onSpeedOffer)
+      taken += 's';
+    else if (road.QueueBalls.size() + road.BallsOnMap().size() > before)
+      taken += 'b';
+    else
+      taken += '-';
+  }
+  EXPECT_EQ(taken, "sbsb");
+}
+
+// Twenty minutes of greedy play with taps: popups, map switches, offers and tap speed-ups
+// come and go, and at every frame the time scale is the product of the speed-ups that run
+// (the end-of-road factor, 1 or 1.5, applied as the game applies it), no multiplier
+// outlives its speed-up, and every offer is back within its time and a second.
+TEST_F(GreedyPlayer, TwentyMinutesKeepTheTimeScaleAndTheOffersRight) {
+  UIButtonOffer& speed = *hud._btnRwSpeed;
+  UIButtonOffer& special = *hud._btnRwSpecialBall;
+  Autoplay player(*run.scene, run.world, AutoplayOptions{true, 1.0, 7, true});
+  const auto near = [](float a, float b) { return std::fabs(a - b) <= 1e-4f * b; };
+  const auto roadFactor = [&](float scale, float base) { return near(scale, base) || near(scale, 1.5f * base); };
+  int popups = 0;
+  int switches = 0;
+  int speedRuns = 0;
+  int specialRuns = 0;
+  bool popupWas = false;
+  int mapWas = game.currentMapId;
+  std::int64_t speedDue = -1;
+  std::int64_t specialDue = -1;
+  int faults = 0;
+  for (std::int64_t f = 1; f <= 20 * 60 * 60 && faults < 5; ++f) {
+    const bool speedWas = speed.onSpeedOffer;
+    const bool specialWas = special.onSpecialBall;
+    Frame(player, f);
+    const bool popup = hud.popupBall->IsActive();
+    popups += popup && !popupWas;
+    popupWas = popup;
+    switches += game.currentMapId != mapWas;
+    mapWas = game.currentMapId;
+    if (speed.onSpeedOffer && !speedWas) {
+      ++speedRuns;
+      speedDue = f + static_cast<std::int64_t>((speed.OfferLastTimes + 1.0f) * 60.0f);
+    }
+    if (special.onSpecialBall && !specialWas) {
+      ++specialRuns;
+      const float laps = 2.0f * run.world.specialBall->CalculateTimeToFinishRoute();
+      specialDue = f + static_cast<std::int64_t>((laps + special.OfferCoolDown + 1.0f) * 60.0f);
+    }
+    if (!speed.onSpeedOffer) speedDue = -1;
+    if (!special.onSpecialBall) specialDue = -1;
+
+    const RoadManager* current = game.RoadManager();
+    const bool tap = current != nullptr && current->speedOn;
+    const float offer = speed.onSpeedOffer ? game.speedOffer : 1.0f;
+    const float scale = engine::Time::GetTimeScale();
+    bool ok = game.speedOfferMultil == offer && (tap || game.speedTapMultil == 1.0f);
+    // A running tap speed-up decays in its task and is applied at the next physics step.
+    ok = ok && (tap ? scale <= game.speedTap * offer * 1.5f + 1e-4f : roadFactor(scale, offer));
+    ok = ok && (speedDue < 0 || f <= speedDue) && (specialDue < 0 || f <= specialDue);
+    if (!ok) {
+      ++faults;
+      ADD_FAILURE() << "frame " << f << ": time scale " << scale << ", offer " << game.speedOfferMultil << " (on "
+                    << speed.onSpeedOffer << "), tap " << game.speedTapMultil << " (on " << tap << "), speed label "
+                    << speed.txtBtn->GetText() << ", special label " << special.txtBtn->GetText();
+    }
+  }
+  EXPECT_EQ(faults, 0);
+  // The run went through what the checks are about.
+  EXPECT_GE(popups, 3);
+  EXPECT_GE(switches, 1);
+  EXPECT_GE(speedRuns, 5);
+  EXPECT_GE(specialRuns, 5);
 }
 
 // Each tap is one frame down and lifted on the next, on the play area, at the rate asked.

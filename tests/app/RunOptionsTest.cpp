@@ -105,9 +105,14 @@ TEST(RunOptions, AutoplayWithTheOffersUnlocksTheSecondMap) {
   EXPECT_GE(line["maps_unlocked"].get<int>(), 2) << line.dump();
   EXPECT_GT(line["ads"]["reward_shown"].get<int>(), 0);
   EXPECT_GT(line["events"].get<int>(), 0);
-  bool specialBought = false;
-  for (const Event& e : Log(dir)) specialBought |= e.name == "buy_special_ball";
-  EXPECT_TRUE(specialBought);
+  // Every offer comes back after its run and cool-down, whatever the new-ball popup hid
+  // meanwhile, so twenty minutes take each of them again and again.
+  std::map<std::string, int> presses;
+  for (const Event& e : Log(dir))
+    if (e.service == "firebase") ++presses[e.name];
+  EXPECT_GE(presses["buy_special_ball"], 5);
+  EXPECT_GE(presses["click_speed_up"], 5);
+  EXPECT_GE(presses["click_offer"], 5);
 }
 
 }  // namespace

@@ -194,6 +194,36 @@ TEST(TapSpeed, UnderTheSpeedOfferTheScaleFollowsEveryStepAndTrailsStay) {
   EXPECT_EQ(engine::Time::GetTimeScale(), 2.0f * game.followSpeedMultil);
 }
 
+// Hiding the road ends its tap speed-up for good, multiplier and all: a stale one would
+// multiply every later speed-up (the speed offer ran at x5.08 instead of x2).
+TEST(TapSpeed, AMapSwitchEndsTheTapSpeedUp) {
+  TempDir dir;
+  GameRun run(dir.Str());
+  GameManager& game = *run.world.gameManager;
+  RoadManager& road = Road(run);
+  engine::Input& input = *run.world.input;
+  const glm::vec2 p = PlayArea(run);
+  game.ChangeMap(+1);  // unlocks map 1; the view stays
+  input.PressFinger(0, p);
+  run.Frames(1);
+  input.ReleaseFinger(0, p);
+  ASSERT_TRUE(RunUntil(run, [&] { return road.speedOn; }, 2));
+  run.Frames(3);
+  ASSERT_GT(game.speedTapMultil, 2.0f);
+
+  game.ChangeMap(+1);
+  ASSERT_EQ(game.currentMapId, 1);
+  EXPECT_FALSE(road.speedOn);
+  EXPECT_EQ(game.speedTapMultil, 1.0f);
+  EXPECT_EQ(engine::Time::GetTimeScale(), 1.0f);
+
+  // The next speed-up multiplies by its own factor alone.
+  game.speedOfferMultil = game.speedOffer;
+  game.onBallSpeedChange.Invoke();
+  EXPECT_EQ(engine::Time::GetTimeScale(), game.speedOffer * game.followSpeedMultil);
+  game.speedOfferMultil = 1.0f;
+}
+
 TEST(TapSpeed, TheRoadsButtonHookRefreshesTheOfferButtons) {
   TempDir dir;
   GameRun run(dir.Str());

@@ -31,10 +31,12 @@
 #include "road/SpecialBallControl.h"
 #include "services/FireBaseAnalyticsManager.h"
 #include "services/GoogleAdmobManager.h"
+#include "services/VelkGameCore.h"
 #include "support/InstantAds.h"
 #include "support/TestSupport.h"
 #include "ui/UIButtonOffer.h"
 #include "ui/UIManager.h"
+#include "ui/UIPopupBall.h"
 
 namespace {
 
@@ -88,6 +90,9 @@ class OfferTest : public testing::Test {
   static void SetMoney(int money) { engine::PlayerPrefs::SetInt("Money", money); }
   static int Money() { return engine::PlayerPrefs::GetInt("Money", 0); }
   static const std::string& Label(const UIButtonOffer& offer) { return offer.txtBtn->GetText(); }
+  static std::string MoneyLabel(int amount) {
+    return std::string("$").append(VelkCore::VelkGameCore::ConvertLongNumToMoneyText(amount, 2));
+  }
   std::int64_t AdsShown() const { return ads.RewardedShown(); }
   // From now on the rewarded ad fails to load: the one loaded is replaced by none.
   void NoRewardedAd() {
@@ -224,26 +229,123 @@ TEST_F(OfferTest, SpecialBallRunsTwoLapsPayingEqualSharesThenCoolsDown) {
   EXPECT_TRUE(special._btn->interactable);
 }
 
-TEST_F(OfferTest, SpecialBallChargesThePriceOnItsLabel) {
-  const int label = special.specialBallprice;
-  // The road grows after the label was written: the price of now is higher.
+// The label, the charge and the ride's pay-out are one figure, the road's special price:
+// the label follows the road as it grows and across a map switch.
+TEST_F(OfferTest, SpecialBallLabelChargeAndPayOutAreOneFigure) {
+  const int first = special.specialBallprice;
   road0.AddPin();
   road0.AddPin();
-  ASSERT_GT(road0.CalcSpecialPrice(), label);
-  SetMoney(label);
+  const int price = road0.CalcSpecialPrice();
+  ASSERT_GT(price, first);
+  run.Frames(1);
+  EXPECT_EQ(special.specialBallprice, price);
+  EXPECT_EQ(special.txtPrice->GetText(), MoneyLabel(price));
+
+  // Short of it the button is grey, and nothing happens when the click comes from code.
+  SetMoney(0);
+  run.Frames(1);
+  EXPECT_FALSE(special._btn->interactable);
+  SetMoney(price - 1);
+  special.OnClickSpecialBallButton();
+  EXPECT_FALSE(special.onSpecialBall);
+  EXPECT_EQ(Money(), price - 1);
+
+  SetMoney(price);
   run.Frames(1);
   ASSERT_TRUE(special._btn->interactable);
+  const int before = Money();
+  const std::int64_t contactsBefore = game.pinContactCount;
   special._btn->Click();
   ASSERT_TRUE(special.onSpecialBall);
-  // Only the first share has come in: the player paid what the label said.
-  EXPECT_GE(Money(), 0);
-  EXPECT_LE(Money(), label);
+  FramesUntil([&] { return !run.world.specialBall->gameObject().activeSelf(); }, 60 * 120);
+  ASSERT_FALSE(run.world.specialBall->gameObject().activeSelf());
+  run.Frames(2);
+  // Paid the price once, got twice it back (pin contacts pay a unit each on map 0).
+  const std::int64_t contacts = game.pinContactCount - contactsBefore;
+  EXPECT_EQ(static_cast<std::int64_t>(Money()) - before - contacts, static_cast<std::int64_t>(price));
 
-  // Short of the label's price nothing happens, also when the click comes from code.
-  special.onSpecialBall = false;
-  SetMoney(label - 1);
-  special.OnClickSpecialBallButton();
-  EXPECT_EQ(Money(), label - 1);
+  // Another map, another road: its price is on the label at once.
+  game.ChangeMap(+1);  // unlocks
+  game.ChangeMap(+1);  // switches
+  ASSERT_EQ(game.currentMapId, 1);
+  const int mapPrice = run.world.roads[1]->CalcSpecialPrice();
+  ASSERT_NE(mapPrice, road0.CalcSpecialPrice());
+  EXPECT_EQ(special.specialBallprice, mapPrice);
+  EXPECT_EQ(special.txtPrice->GetText(), MoneyLabel(mapPrice));
+}
+
+// The new-ball popup hides the button group, offers and all: a running offer still runs
+// out, pays what it owes and comes back ready within its time and a second.
+TEST_F(OfferTest, OffersRunOutWhileThePopupHidesThem) {
+  SetMoney(special.specialBallprice);
+  run.Frames(1);
+  speed._btn->Click();
+  ads.Close();
+  run.Settle();
+  const int price = special.specialBallprice;
+  int money = Money();
+  std::int64_t contacts = game.pinContactCount;
+  special._btn->Click();
+  ASSERT_TRUE(speed.onSpeedOffer);
+  ASSERT_TRUE(special.onSpecialBall);
+  const float laps = 2.0f * run.world.specialBall->CalculateTimeToFinishRoute();
+  ASSERT_GT(laps, 1.0f);
+  std::int64_t paid = static_cast<std::int64_t>(Money() - money) - (game.pinContactCount - contacts) + price;
+
+  hud.popupBall->gameObject().SetActive(true);
+  ASSERT_FALSE(hud.buttonGroup->activeSelf());
+  // The speed runs on real time; the ride on scaled time, at least as fast.
+  const int speedLimit = static_cast<int>((speed.OfferLastTimes + 1.0f) * 60.0f);
+  const int specialLimit = static_cast<int>((laps + special.OfferCoolDown + 1.0f) * 60.0f);
+  int frame = 0;
+  int speedEnded = -1;
+  int specialEnded = -1;
+  while (frame < specialLimit && (speedEnded < 0 || specialEnded < 0)) {
+    money = Money();
+    contacts = game.pinContactCount;
+    run.Frames(1);
+    ++frame;
+    if (run.world.specialBall->gameObject().activeSelf() || paid < 2 * static_cast<std::int64_t>(price))
+      paid += static_cast<std::int64_t>(Money() - money) - (game.pinContactCount - contacts);
+    if (speedEnded < 0 && !speed.onSpeedOffer) {
+      speedEnded = frame;
+      EXPECT_EQ(game.speedOfferMultil, 1.0f);
+      EXPECT_EQ(engine::Time::GetTimeScale(), game.CurrentMultil());
+      EXPECT_EQ(Label(speed), "SPEED");
+      EXPECT_TRUE(speed._btn->interactable);
+    }
+    if (specialEnded < 0 && !special.onSpecialBall) specialEnded = frame;
+  }
+  EXPECT_GE(speedEnded, 0) << "the speed offer never ended";
+  EXPECT_LE(speedEnded, speedLimit);
+  EXPECT_GE(specialEnded, 0) << "the special ball never cooled down";
+  EXPECT_EQ(paid, 2 * static_cast<std::int64_t>(price));
+  EXPECT_EQ(Label(special), "OFFER");
+  EXPECT_TRUE(special._btn->interactable);
+  EXPECT_LT(engine::Time::GetTimeScale(), game.speedOffer);
+
+  hud.popupBall->Close();
+  EXPECT_TRUE(speed._btn->IsInteractable());
+  EXPECT_TRUE(special._btn->IsInteractable());
+}
+
+// A map switch while the speed offer runs keeps its speed, and the offer still ends.
+TEST_F(OfferTest, AMapSwitchKeepsTheRunningSpeedOffer) {
+  speed._btn->Click();
+  ads.Close();
+  run.Settle();
+  run.Frames(10);
+  ASSERT_TRUE(speed.onSpeedOffer);
+  game.ChangeMap(+1);  // unlocks
+  game.ChangeMap(+1);  // switches
+  ASSERT_EQ(game.currentMapId, 1);
+  EXPECT_EQ(engine::Time::GetTimeScale(), game.CurrentMultil());
+  EXPECT_GE(engine::Time::GetTimeScale(), game.speedOffer);
+  FramesUntil([&] { return !speed.onSpeedOffer; }, static_cast<int>((speed.OfferLastTimes + 1.0f) * 60.0f));
+  EXPECT_FALSE(speed.onSpeedOffer);
+  EXPECT_EQ(Label(speed), "SPEED");
+  EXPECT_EQ(engine::Time::GetTimeScale(), game.CurrentMultil());
+  EXPECT_LT(engine::Time::GetTimeScale(), game.speedOffer);
 }
 
 TEST_F(OfferTest, SpecialIconFollowsTheMap) {
