@@ -161,7 +161,7 @@ void RoadManager::LoadRoadData(const std::shared_ptr<RoadControlData>& roadData)
   const int fullGrown = std::max(roadModel.MaxExpends, 0);
   if (pinObj) {
     const int pins = std::min(roadData->numOfPin, PerLoop(roadModel.MaxPinPerRoute, fullGrown));
-    for (int l = static_cast<int>(_pinsOnMap.size()); l < pins; ++l) _pinsOnMap.push_back(&MakePin(l, l % 2 == 0));
+    for (int l = static_cast<int>(_pinsOnMap.size()); l < pins; ++l) _pinsOnMap.push_back(&MakePin(l));
   }
   for (PinControl* pin : _pinsOnMap)
     if (pin->positioner != nullptr) pin->positioner->ApplyPose();

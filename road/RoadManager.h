@@ -172,8 +172,9 @@ class RoadManager : public engine::Component {
   static void SetSplinePointPos(engine::Path* spline, std::size_t id, glm::vec3 pos);
   void UpdateBalRoute();
   void CamViewUpdate();
-  // A copy of the pin template at slot index, the way purchases and restores place it.
-  PinControl& MakePin(int index, bool forward);
+  // A copy of the pin template at slot index, placed and turned the same way for a
+  // purchase and a restore.
+  PinControl& MakePin(int index);
   // A limit per loop times the loops of a road with expandTimes loops added.
   static int PerLoop(int perRoute, int expandTimes);
   int SumBallIncome() const;
