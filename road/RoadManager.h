@@ -172,7 +172,9 @@ class RoadManager : public engine::Component {
   // Subscribed to _onCheckButtonEvent: the HUD refreshes its offer buttons.
   void CheckButtonInteract();
   static void SetSplinePointPos(engine::Path* spline, std::size_t id, glm::vec3 pos);
-  void UpdateBalRoute();
+  // Every ball on the road takes its place on the rebuilt move path: where it stood on
+  // the old one (oldPoints, oldLength), as near as the new path passes.
+  void UpdateBalRoute(const std::vector<glm::vec3>& oldPoints, double oldLength);
   void CamViewUpdate();
   // A copy of the pin template at slot index, placed and turned the same way for a
   // purchase and a restore.
