@@ -10,6 +10,7 @@
 #include "game/GameFixture.h"
 #include "engine/path/PathFollower.h"
 #include "road/BallControl.h"
+#include "road/SpecialBallControl.h"
 #include "road/RoadManager.h"
 #include "road/RoadTestSupport.h"
 
@@ -128,16 +129,20 @@ bool Owns(const RoadManager& road, const BallControl* ball) {
   return std::find(owned.begin(), owned.end(), ball) != owned.end();
 }
 
-// Balls rolling along a road's move path that the road does not hold on its road.
-// A hidden road's balls are hidden with it, so nothing at all may ride its path.
+// Things rolling along a road's move path that are neither balls on that road nor the
+// special ball. A hidden road's balls are hidden with it, so nothing at all may ride the
+// path of a hidden road.
 int Ghosts(const GameRun& run, const RoadManager& road, bool hidden) {
   int ghosts = 0;
   for (const auto& object : run.scene->Objects()) {
+    const engine::PathFollower* follower = object->GetComponent<engine::PathFollower>();
+    if (follower == nullptr || !object->activeInHierarchy()) continue;
+    if (!follower->follow || follower->GetPath() != road.MovePath()) continue;
     const BallControl* ball = object->GetComponent<BallControl>();
-    if (ball == nullptr || !object->activeInHierarchy() || ball->_follower == nullptr) continue;
-    if (!ball->_follower->follow || ball->_follower->GetPath() != road.MovePath()) continue;
-    const bool listed = std::find(road.BallsOnMap().begin(), road.BallsOnMap().end(), ball) != road.BallsOnMap().end();
-    ghosts += hidden || !listed ? 1 : 0;
+    const bool listed = ball != nullptr && std::find(road.BallsOnMap().begin(), road.BallsOnMap().end(), ball) !=
+                                               road.BallsOnMap().end();
+    const bool special = object.get() == &run.world.specialBall->gameObject();
+    ghosts += hidden || !(listed || special) ? 1 : 0;
   }
   return ghosts;
 }
@@ -190,6 +195,25 @@ TEST(ChangeMapBalls, ARoadWithItsBallsOffItGetsNoFreeStartBall) {
     EXPECT_EQ(Ghosts(play, *play.world.roads[1], false), 0);
     EXPECT_EQ(Owned(*play.world.roads[1]).size(), 1u);
   }
+}
+
+// The special ball takes the map's look at a switch and rolls on with it, on the road
+// now shown, not on the hidden one.
+TEST(ChangeMapBalls, TheSpecialBallRollsOnTheMapSwitchedTo) {
+  TempDir dir;
+  GameRun run(dir.Str());
+  GameManager& game = *run.world.gameManager;
+  SpecialBallControl& special = *run.world.specialBall;
+  special.gameObject().SetActive(true);
+  special.EnableInit();
+  run.Frames(30);
+  game.ChangeMap(+1);
+  game.ChangeMap(+1);
+  ASSERT_EQ(game.currentMapId, 1);
+  EXPECT_EQ(special._follower->GetPath(), run.world.roads[1]->MovePath());
+  run.Frames(30);
+  EXPECT_EQ(Ghosts(run, *run.world.roads[0], true), 0);
+  EXPECT_EQ(Ghosts(run, *run.world.roads[1], false), 0);
 }
 
 }  // namespace
