@@ -6,6 +6,8 @@
 #include <optional>
 
 #include "core/VelkUtilies.h"
+#include "engine/path/Path.h"
+#include "engine/path/PathFollower.h"
 #include "engine/platform/CalendarDate.h"
 #include "engine/platform/NetworkReachability.h"
 #include "engine/scene/Camera.h"
@@ -259,6 +261,14 @@ void GameManager::ChangeMap(int increment) {
   if (SpecialBall != nullptr && SpecialBall->renderer != nullptr &&
       static_cast<std::size_t>(currentMapId) < SpecialBall->materials.size())
     SpecialBall->renderer->SetMaterial(SpecialBall->materials[static_cast<std::size_t>(currentMapId)]);
+  // A special ball on its run rolls on along the road now shown, as far round its lap as
+  // it was: left on the hidden road's path it would roll on over a road that is not there.
+  if (SpecialBall != nullptr && SpecialBall->gameObject().activeSelf() && SpecialBall->_follower != nullptr) {
+    const double lap = SpecialBall->_follower->GetPercent();
+    SpecialBall->EnableInit();
+    if (const engine::Path* path = SpecialBall->_follower->GetPath())
+      SpecialBall->_follower->SetDistance(static_cast<float>(lap * static_cast<double>(path->GetLength())));
+  }
   // The road left behind took its tap speed-up with it; a running speed offer goes on,
   // so the time scale stays its multiplier rather than dropping to 1 until the next step.
   const UIManager* ui = UIManager::Instance();

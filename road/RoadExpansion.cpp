@@ -1,6 +1,9 @@
 // Route expansion: the road grows by one loop per purchase. The loop's shape is the
 // route-to-add path, lowered below the loops before it; the tube's top moves down with
 // it and the camera steps out.
+#include <algorithm>
+#include <vector>
+
 #include "engine/path/Path.h"
 #include "engine/path/PathFollower.h"
 #include "engine/scene/Camera.h"
@@ -13,11 +16,38 @@ void RoadManager::SetSplinePointPos(engine::Path* spline, std::size_t id, glm::v
   if (spline != nullptr) spline->SetPoint(id, engine::ControlPoint::FromPosition(pos));
 }
 
-void RoadManager::UpdateBalRoute() {
-  // Followers keep their distance from the start, so balls on the unchanged part of the
-  // road stay where they are.
-  for (BallControl* ball : _ballsOnMap)
-    if (ball->_follower != nullptr) ball->_follower->ApplyPose();
+void RoadManager::UpdateBalRoute(const std::vector<glm::vec3>& oldPoints, double oldLength) {
+  if (_movePath == nullptr) return;
+  const engine::Path& path = *_movePath;
+  // The move path is the same as before up to the first point the expansion changed,
+  // and a stretch of curve is shaped by the two points on either side of it. Followers
+  // keep their distance from the start, so balls before that stay exactly where they
+  // are.
+  std::size_t changed = 0;
+  while (changed < oldPoints.size() && changed < path.GetPointCount() &&
+         path.GetPoint(changed).position == oldPoints[changed])
+    ++changed;
+  const double length = static_cast<double>(path.GetLength());
+  const double kept =
+      changed >= 3 ? path.spline.PercentAtPoint(changed - 3) * length : 0.0;
+  // Past it the road has a new loop and the tube's top sits a loop lower. A ball there
+  // goes to the place on the new path nearest where it stands: on the new loop, which
+  // runs on where the old road ended, on the tube's rise and its unchanged top, that is
+  // where it already is. It lies at most the growth further along than before.
+  const double grown = std::max(length - oldLength, 0.0);
+  constexpr double kSlack = 2.0;
+  for (BallControl* ball : _ballsOnMap) {
+    engine::PathFollower* follower = ball->_follower;
+    if (follower == nullptr) continue;
+    const double distance = static_cast<double>(follower->GetDistance());
+    if (follower->GetPath() != _movePath || distance <= kept) {
+      follower->ApplyPose();
+      continue;
+    }
+    const glm::vec3 at = ball->transform().GetPosition();
+    const double from = std::max(kept, distance - kSlack);
+    follower->SetDistance(static_cast<float>(path.NearestDistance(at, from, distance + grown + kSlack)));
+  }
 }
 
 void RoadManager::CamViewUpdate() {
@@ -37,6 +67,15 @@ void RoadManager::AddRouter() {
       tube->GetPointCount() < 4)
     return;
   if (AudioManager* audio = AudioManager::ADInstance()) audio->PlayAudioByType(EAudioType::AddRoute);
+
+  // The move path as it stands, for the balls to find their places on the new one.
+  std::vector<glm::vec3> oldPoints;
+  double oldLength = 0.0;
+  if (_movePath != nullptr) {
+    oldPoints.reserve(_movePath->GetPointCount());
+    for (std::size_t i = 0; i < _movePath->GetPointCount(); ++i) oldPoints.push_back(_movePath->GetPoint(i).position);
+    oldLength = static_cast<double>(_movePath->GetLength());
+  }
 
   const std::size_t n = road->GetPointCount();
   const float drop = roadPointHeightDrop * static_cast<float>(n - 3);
@@ -62,6 +101,6 @@ void RoadManager::AddRouter() {
   road->Rebuild();
   tube->Rebuild();
   if (_movePath != nullptr) _movePath->Rebuild();
-  UpdateBalRoute();
+  UpdateBalRoute(oldPoints, oldLength);
   SaveRoadData();
 }

@@ -36,7 +36,12 @@ void RoadManager::OnDisable() {
 void RoadManager::StartGameInit() {
   for (engine::Path* path : _refSpline)
     if (path != nullptr) path->Rebuild();
-  if (_ballsOnMap.empty()) {
+  // Only a road that has never had a ball gets the start ball. A road whose balls are
+  // all off it (waiting in the queue, or its last three merging into one) still has
+  // them: a start ball there would be a free ball, saved with the rest, and after a
+  // merge it would come out of the pool and roll on under it, past the road's list,
+  // while the map is hidden.
+  if (_ballsOnMap.empty() && QueueBalls.empty() && mergingBalls_.empty()) {
     if (startBall != nullptr) {
       // The start ball keeps its following, collider and trail colour as set up.
       startBall->gameObject().SetActive(true);
@@ -45,7 +50,7 @@ void RoadManager::StartGameInit() {
       startBall->InitPath(0.0f);
       _ballsOnMap.push_back(startBall);
     }
-  } else {
+  } else if (!_ballsOnMap.empty()) {
     // Restored balls line up from the start of the move path, 3 units apart.
     float distance = 0.0f;
     for (BallControl* ball : _ballsOnMap) {
@@ -167,7 +172,7 @@ void RoadManager::LoadRoadData(const std::shared_ptr<RoadControlData>& roadData)
   const int fullGrown = std::max(roadModel.MaxExpends, 0);
   if (pinObj) {
     const int pins = std::min(roadData->numOfPin, PerLoop(roadModel.MaxPinPerRoute, fullGrown));
-    for (int l = static_cast<int>(_pinsOnMap.size()); l < pins; ++l) _pinsOnMap.push_back(&MakePin(l, l % 2 == 0));
+    for (int l = static_cast<int>(_pinsOnMap.size()); l < pins; ++l) _pinsOnMap.push_back(&MakePin(l));
   }
   for (PinControl* pin : _pinsOnMap)
     if (pin->positioner != nullptr) pin->positioner->ApplyPose();

@@ -95,6 +95,8 @@ class RoadManager : public engine::Component {
   const std::vector<BallControl*>& BallsOnMap() const { return _ballsOnMap; }
   BallCollCheck* BallCollDistanceCheck() const { return _ballQueueCheck; }
   int ExpndTimes() const { return expandTimes; }
+  // The three balls of a running merge, off the road and not yet one ball in the queue.
+  const std::vector<BallControl*>& MergingBalls() const { return mergingBalls_; }
 
   void Start() override;
   void OnEnable() override;
@@ -170,10 +172,13 @@ class RoadManager : public engine::Component {
   // Subscribed to _onCheckButtonEvent: the HUD refreshes its offer buttons.
   void CheckButtonInteract();
   static void SetSplinePointPos(engine::Path* spline, std::size_t id, glm::vec3 pos);
-  void UpdateBalRoute();
+  // Every ball on the road takes its place on the rebuilt move path: where it stood on
+  // the old one (oldPoints, oldLength), as near as the new path passes.
+  void UpdateBalRoute(const std::vector<glm::vec3>& oldPoints, double oldLength);
   void CamViewUpdate();
-  // A copy of the pin template at slot index, the way purchases and restores place it.
-  PinControl& MakePin(int index, bool forward);
+  // A copy of the pin template at slot index, placed and turned the same way for a
+  // purchase and a restore.
+  PinControl& MakePin(int index);
   // A limit per loop times the loops of a road with expandTimes loops added.
   static int PerLoop(int perRoute, int expandTimes);
   int SumBallIncome() const;

@@ -24,12 +24,14 @@ bool RoadManager::IsMaxBall() {
   return CurrentTotalBall >= MaxBall;
 }
 
-PinControl& RoadManager::MakePin(int index, bool forward) {
+PinControl& RoadManager::MakePin(int index) {
   PinControl& pin = pinObj.Instantiate(scene(), &transform());
   if (pin.positioner != nullptr) {
-    // Pin k always stands at pinStartDis + k × pinDistance along the road.
+    // Pin k always stands at pinStartDis + k × pinDistance along the road, and its side
+    // follows from k alone: odd pins face forward, even ones keep the template's way. A
+    // restore makes pin k the same way, so it comes back on the side it was bought on.
     pin.positioner->distance = roadModel.pinStartDis + roadModel.pinDistance * static_cast<float>(index);
-    if (forward) pin.positioner->direction = engine::PathPositioner::Direction::Forward;
+    if (index % 2 == 1) pin.positioner->direction = engine::PathPositioner::Direction::Forward;
   }
   return pin;
 }
@@ -39,7 +41,7 @@ void RoadManager::AddPin() {
   if (AudioManager* audio = AudioManager::ADInstance()) audio->PlayAudioByType(EAudioType::Merge);
   const int n = static_cast<int>(_pinsOnMap.size());
   if (n < PerLoop(roadModel.MaxPinPerRoute, expandTimes) && pinObj) {
-    _pinsOnMap.push_back(&MakePin(n, n % 2 == 1));
+    _pinsOnMap.push_back(&MakePin(n));
     for (PinControl* pin : _pinsOnMap)
       if (pin->positioner != nullptr) pin->positioner->ApplyPose();
     addPinCount = IntMath::SaturatingAdd(addPinCount, 1);

@@ -32,6 +32,11 @@ class Path : public Component {
   float GetLength() const { return spline.GetLength(); }
   // The sample at an arc-length distance from the start, clamped to the path.
   PathSample EvaluateAtDistance(float distance) const;
+  // The arc-length distance between from and to (clamped to the path) at which the path
+  // passes nearest point: a scan every tenth of a unit, then a narrowing search around
+  // the nearest sample. The first of equally near samples wins, so the answer is the
+  // same on every machine.
+  double NearestDistance(glm::vec3 point, double from, double to) const;
 };
 
 // World rotation that gives a transform Forward() = forward and Up() = up (up made

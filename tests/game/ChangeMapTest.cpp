@@ -8,7 +8,11 @@
 #include "engine/scene/Skybox.h"
 #include "engine/scene/Time.h"
 #include "game/GameFixture.h"
+#include "engine/path/PathFollower.h"
+#include "road/BallControl.h"
+#include "road/SpecialBallControl.h"
 #include "road/RoadManager.h"
+#include "road/RoadTestSupport.h"
 
 namespace {
 
@@ -110,6 +114,106 @@ TEST_F(ChangeMapTest, SpeedMultipliersCombineIntoTheTimeScale) {
   game.ChangeMap(-1);
   EXPECT_EQ(engine::Time::GetTimeScale(), 1.0f);
   EXPECT_FLOAT_EQ(game.followSpeedMultil, 1.5f);  // owners reset their own multipliers
+}
+
+// Every ball a road owns: on the road, in a running merge, in the queue.
+std::vector<const BallControl*> Owned(const RoadManager& road) {
+  std::vector<const BallControl*> balls(road.BallsOnMap().begin(), road.BallsOnMap().end());
+  balls.insert(balls.end(), road.MergingBalls().begin(), road.MergingBalls().end());
+  balls.insert(balls.end(), road.QueueBalls.begin(), road.QueueBalls.end());
+  return balls;
+}
+
+bool Owns(const RoadManager& road, const BallControl* ball) {
+  const std::vector<const BallControl*> owned = Owned(road);
+  return std::find(owned.begin(), owned.end(), ball) != owned.end();
+}
+
+// Things rolling along a road's move path that are neither balls on that road nor the
+// special ball. A hidden road's balls are hidden with it, so nothing at all may ride the
+// path of a hidden road.
+int Ghosts(const GameRun& run, const RoadManager& road, bool hidden) {
+  int ghosts = 0;
+  for (const auto& object : run.scene->Objects()) {
+    const engine::PathFollower* follower = object->GetComponent<engine::PathFollower>();
+    if (follower == nullptr || !object->activeInHierarchy()) continue;
+    if (!follower->follow || follower->GetPath() != road.MovePath()) continue;
+    const BallControl* ball = object->GetComponent<BallControl>();
+    const bool listed = ball != nullptr && std::find(road.BallsOnMap().begin(), road.BallsOnMap().end(), ball) !=
+                                               road.BallsOnMap().end();
+    const bool special = object.get() == &run.world.specialBall->gameObject();
+    ghosts += hidden || !(listed || special) ? 1 : 0;
+  }
+  return ghosts;
+}
+
+// A road whose balls are all off it when the player leaves (waiting in the queue, or the
+// last three merged into a ball that waits there) has a ball all the same: coming back
+// brings no second, free start ball, nothing extra is saved, and no ball rides a hidden
+// road's path.
+TEST(ChangeMapBalls, ARoadWithItsBallsOffItGetsNoFreeStartBall) {
+  for (const bool merge : {false, true}) {
+    SCOPED_TRACE(merge ? "last three merged" : "all queued");
+    TempDir caseDir;
+    GameRun play(caseDir.Str());
+    GameManager& gm = *play.world.gameManager;
+    RoadManager& road = *play.world.roads[0];
+    if (merge) {
+      ASSERT_TRUE(road_test::FillRoad(play, road, 3));
+      road_test::UnlockUpTo(play, road, 0);
+      play.Frames(1);
+      ASSERT_TRUE(road.CheckMergePossible());
+      road.MergeBall();
+      ASSERT_TRUE(road_test::RunUntil(play, [&] { return !road.onMerge; }, 10 * 60));
+      ASSERT_EQ(road.QueueBalls.size(), 1u);
+    } else {
+      ASSERT_EQ(road.BallsOnMap().size(), 1u);
+      BallControl* ball = road.BallsOnMap()[0];
+      road.AddBallToQueueList(ball->_model, ball, false);  // it finished its lap into the queue
+    }
+    ASSERT_TRUE(road.BallsOnMap().empty());
+    const std::vector<const BallControl*> owned = Owned(road);
+
+    gm.ChangeMap(+1);
+    gm.ChangeMap(+1);
+    ASSERT_EQ(gm.currentMapId, 1);
+    play.Frames(2);
+    gm.ChangeMap(-1);
+    ASSERT_EQ(gm.currentMapId, 0);
+    EXPECT_EQ(Owned(road), owned);
+    EXPECT_FALSE(road.startBall->gameObject().activeInHierarchy() && !Owns(road, road.startBall));
+
+    // The queue lets its ball onto the road; the save holds just that one ball.
+    ASSERT_TRUE(road_test::RunUntil(play, [&] { return road.QueueBalls.empty(); }, 10 * 60));
+    EXPECT_EQ(road.BallsOnMap().size(), 1u);
+    EXPECT_EQ(road.RoadData->balls.size(), 1u);
+    EXPECT_EQ(Ghosts(play, road, false), 0);
+
+    gm.ChangeMap(+1);
+    play.Frames(5 * 60);
+    EXPECT_EQ(Ghosts(play, road, true), 0);
+    EXPECT_EQ(Ghosts(play, *play.world.roads[1], false), 0);
+    EXPECT_EQ(Owned(*play.world.roads[1]).size(), 1u);
+  }
+}
+
+// The special ball takes the map's look at a switch and rolls on with it, on the road
+// now shown, not on the hidden one.
+TEST(ChangeMapBalls, TheSpecialBallRollsOnTheMapSwitchedTo) {
+  TempDir dir;
+  GameRun run(dir.Str());
+  GameManager& game = *run.world.gameManager;
+  SpecialBallControl& special = *run.world.specialBall;
+  special.gameObject().SetActive(true);
+  special.EnableInit();
+  run.Frames(30);
+  game.ChangeMap(+1);
+  game.ChangeMap(+1);
+  ASSERT_EQ(game.currentMapId, 1);
+  EXPECT_EQ(special._follower->GetPath(), run.world.roads[1]->MovePath());
+  run.Frames(30);
+  EXPECT_EQ(Ghosts(run, *run.world.roads[0], true), 0);
+  EXPECT_EQ(Ghosts(run, *run.world.roads[1], false), 0);
 }
 
 }  // namespace

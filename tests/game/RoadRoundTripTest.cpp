@@ -45,6 +45,8 @@ TEST(RoadRoundTrip, TwoLoopsThreePinsFiveBallsComeBackInANewProcess) {
                                              BallModelType::LEVEL3, BallModelType::LEVEL1};
   Prices before{};
   std::size_t roadPoints = 0;
+  std::vector<engine::PathPositioner::Direction> sides;
+  std::vector<glm::vec3> pinPlaces;
   {
     GameRun run(dir.Str());
     RoadManager& road = *run.world.roads[0];
@@ -64,6 +66,10 @@ TEST(RoadRoundTrip, TwoLoopsThreePinsFiveBallsComeBackInANewProcess) {
     run.Frames(1);
     before = PricesOf(*run.world.hud);
     roadPoints = road._refSpline[0]->GetPointCount();
+    for (const PinControl* pin : road.PinsOnMap()) {
+      sides.push_back(pin->positioner->direction);
+      pinPlaces.push_back(pin->transform().GetPosition());
+    }
   }
 
   GameRun again(dir.Str());
@@ -74,6 +80,14 @@ TEST(RoadRoundTrip, TwoLoopsThreePinsFiveBallsComeBackInANewProcess) {
   for (std::size_t k = 0; k < 4; ++k)
     EXPECT_FLOAT_EQ(road.PinsOnMap()[k]->positioner->distance,
                     road.roadModel.pinStartDis + road.roadModel.pinDistance * static_cast<float>(k));
+  // Every pin stands on the side of the road it was bought on, at the very same place.
+  for (std::size_t k = 0; k < 4; ++k) {
+    EXPECT_EQ(road.PinsOnMap()[k]->positioner->direction, sides[k]) << k;
+    const glm::vec3 place = road.PinsOnMap()[k]->transform().GetPosition();
+    EXPECT_NEAR(place.x, pinPlaces[k].x, 1e-4f) << k;
+    EXPECT_NEAR(place.y, pinPlaces[k].y, 1e-4f) << k;
+    EXPECT_NEAR(place.z, pinPlaces[k].z, 1e-4f) << k;
+  }
   EXPECT_EQ(Levels(road), levels);
   again.Frames(1);
   EXPECT_EQ(PricesOf(*again.world.hud), before);

@@ -6,6 +6,9 @@
 #include "engine/audio/AudioBackend.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/path/Path.h"
+#include "engine/path/PathFollower.h"
+#include "road/BallControl.h"
+#include "road/PoolManager.h"
 #include "engine/scene/Camera.h"
 #include "engine/store/Storage.h"
 #include "game/GameFixture.h"
@@ -129,6 +132,49 @@ TEST_F(RouteExpansionTest, TheAddLoopButtonPaysAndExpands) {
   EXPECT_EQ(road.expandTimes, 1);
   run.Frames(1);
   EXPECT_FALSE(button._btn->interactable);  // the next loop costs more
+}
+
+// Buying a loop lengthens the road and moves the tube's bottom bend down a loop. Before
+// each purchase balls stand every half unit along the whole move path; afterwards each
+// stands where it stood wherever the new path still runs there, to within a small part
+// of a ball (the stretches next to the moved points bend a little differently). Only the
+// bend itself is gone from where it was: a ball in it takes the nearest place on the new
+// path, on the new loop or the tube's rise, no further than halfway between the two.
+TEST_F(RouteExpansionTest, NoBallJumpsWhenTheRoadGrows) {
+  PoolManager& pool = *run.world.pool;
+  engine::Path& move = *road.MovePath();
+  std::vector<BallControl*> balls;
+  while (!road.IsMaxExpendRoute()) {
+    const float length = move.GetLength();
+    std::size_t count = 0;
+    for (float d = 0.0f; d < length; d += 0.5f, ++count) {
+      if (count == balls.size()) {
+        balls.push_back(pool.CheckAndGetBallFromPool(road._ballsPrefab[0], glm::vec3(0.0f), &road.transform()));
+        road.AddBallToMap(balls.back());
+      }
+      balls[count]->OnInitGame(d, road.themeSkin);
+    }
+    std::vector<glm::vec3> before;
+    std::vector<float> was;
+    for (const BallControl* ball : road.BallsOnMap()) {
+      before.push_back(ball->transform().GetPosition());
+      was.push_back(ball->_follower->GetDistance());
+    }
+    // The bend: from the road's end to the bottom of the rise (tube points 0 to 2).
+    const std::size_t roadCount = roadPath.GetPointCount();
+    const double bendFrom = move.spline.PercentAtPoint(roadCount) * static_cast<double>(length);
+    const double bendTo = move.spline.PercentAtPoint(roadCount + 2) * static_cast<double>(length);
+    road.AddRouter();
+    for (std::size_t i = 0; i < before.size(); ++i) {
+      const BallControl& ball = *road.BallsOnMap()[i];
+      const float moved = glm::distance(ball.transform().GetPosition(), before[i]);
+      const bool inBend = was[i] > bendFrom && was[i] < bendTo;
+      EXPECT_LT(moved, inBend ? 2.05f : 0.25f) << "loop " << road.expandTimes << ", ball at " << was[i];
+      // The follower stands where the ball is shown.
+      const glm::vec3 posed = move.EvaluateAtDistance(ball._follower->GetDistance()).position;
+      EXPECT_LT(glm::distance(posed, ball.transform().GetPosition()), 1e-3f);
+    }
+  }
 }
 
 }  // namespace

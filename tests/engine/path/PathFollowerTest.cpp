@@ -160,3 +160,26 @@ TEST_F(Follower, WithoutAPathOrPointsNothingMoves) {
 }
 
 }  // namespace
+
+namespace {
+
+using NearestPlace = path_test::PathScene;
+
+// The nearest place on a path to a point: on a straight path, beside the point; on a
+// spiral, the loop the point lies by, not the loop above or below; and only within the
+// stretch asked about.
+TEST_F(NearestPlace, NearestDistanceFindsThePlaceNearestAPointWithinAStretch) {
+  path_test::SetPathPoints(path, path_test::Straight(20.0f));
+  EXPECT_NEAR(path.NearestDistance({0.7f, 0.0f, 12.3f}, 0.0, 20.0), 12.3, 1e-3);
+  EXPECT_NEAR(path.NearestDistance({0.0f, 0.0f, 12.3f}, 0.0, 5.0), 5.0, 1e-3);
+  EXPECT_NEAR(path.NearestDistance({0.0f, 0.0f, -3.0f}, -10.0, 30.0), 0.0, 1e-3);
+
+  path_test::SetPathPoints(path, path_test::Spiral(3.0f));
+  const double along = 0.5 * static_cast<double>(path.GetLength());
+  const glm::vec3 on = path.EvaluateAtDistance(static_cast<float>(along)).position;
+  // Half a unit out from the axis, level: the loops above and below lie two units off.
+  const glm::vec3 out = glm::normalize(glm::vec3(on.x, 0.0f, on.z)) * 0.5f;
+  EXPECT_NEAR(path.NearestDistance(on + out, 0.0, path.GetLength()), along, 1e-2);
+}
+
+}  // namespace
