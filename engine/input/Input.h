@@ -7,7 +7,9 @@
 // Phases: a finger is Began in the frame its press arrives (one frame only), then Moved
 // in frames where it moved and Stationary otherwise, and Ended in the frame its release
 // arrives, after which it is gone. A press and release that arrive before the same
-// frame still give one Began frame and then one Ended frame.
+// frame still give one Began frame and then one Ended frame. A finger whose touch the
+// platform took away (CancelTouches) is Canceled instead, and its later moves and its
+// release are dropped.
 #include <cstdint>
 #include <vector>
 
@@ -47,6 +49,12 @@ class Input : public SceneSystem {
   void MoveFinger(int fingerId, glm::vec2 position);
   void ReleaseFinger(int fingerId, glm::vec2 position);
   void SetPointer(glm::vec2 position);
+  // The platform takes every finger that is down away from the game, as a phone does when
+  // a full-screen view (an ad) covers it: this frame's touches of those fingers turn
+  // Canceled at once, for whoever reads them later in the frame, and once more in the
+  // next frame, for the readers that come first; then the fingers are gone. A finger
+  // pressed again starts a new touch.
+  void CancelTouches();
 
   // This frame.
   int TouchCount() const { return static_cast<int>(touches_.size()); }
@@ -73,6 +81,8 @@ class Input : public SceneSystem {
     // Pressed this frame / released this frame (gone at the next one).
     bool began = false;
     bool ended = false;
+    // Taken away: Canceled in the next frame, then gone.
+    bool canceled = false;
   };
 
   Finger* FindFinger(int fingerId);
