@@ -23,9 +23,10 @@ float ShorterTurn(float target, float current) {
 }  // namespace
 
 // Only a finger that went down on the play area drives the drag, measured from where it
-// went down: a touch that begins on a button or a slider (or on a full-screen ad, which
-// covers the screen) never turns the view, and neither does a finger that was already
-// down when this road took over, such as the one whose release just switched the map.
+// went down: a touch that begins on a button, a slider or a panel (or on a full-screen
+// ad, which covers the screen) never turns the view, even when its press closed what it
+// went down on; neither does a finger that was already down when this road took over,
+// such as the one whose release just switched the map.
 void RoadManager::RotateViewControl() {
   const engine::Input* input = engine::Input::Of(scene());
   if (isHeldDown || input == nullptr || transfViewPoint == nullptr) return;
@@ -35,7 +36,7 @@ void RoadManager::RotateViewControl() {
     // The tracked finger lifted unseen and went down again: a new touch.
     if (touchID && touch.fingerId == *touchID && touch.phase == engine::TouchPhase::Began) touchID.reset();
     if (!touchID) {
-      if (touch.phase != engine::TouchPhase::Began || input->IsPointerOverUI(touch.fingerId)) continue;
+      if (touch.phase != engine::TouchPhase::Began || input->WentDownOverUI(touch.fingerId)) continue;
       touchID = touch.fingerId;
       camStartRot = transfViewPoint->GetEulerAngles();
       mouseStartPos = touch.position.x;

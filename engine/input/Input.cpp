@@ -98,6 +98,7 @@ void Input::BeginFrame() {
       touch.phase = TouchPhase::Canceled;
     } else if (finger.began) {
       touch.phase = TouchPhase::Began;
+      finger.downOverUi = hitTester_ != nullptr && hitTester_->IsOverInteractable(finger.position);
     } else {
       touch.deltaPosition = finger.position - finger.lastFramePosition;
       if (finger.ended)
@@ -116,6 +117,12 @@ bool Input::IsPointerOverUI(int fingerId) const {
   // A finger in its Ended frame still counts, so a tap's release can be checked too.
   for (const Touch& touch : touches_)
     if (touch.fingerId == fingerId) return hitTester_->IsOverInteractable(touch.position);
+  return false;
+}
+
+bool Input::WentDownOverUI(int fingerId) const {
+  for (const Finger& finger : fingers_)
+    if (finger.fingerId == fingerId) return finger.downOverUi;
   return false;
 }
 

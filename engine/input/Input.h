@@ -65,6 +65,10 @@ class Input : public SceneSystem {
   // Whether the finger's current position (or the pointer's, for fingerId -1) lies over
   // an interactable UI element; false when the finger is not down or no tester is set.
   bool IsPointerOverUI(int fingerId = -1) const;
+  // Whether the finger went down over an interactable UI element: asked of the UI as it
+  // stood when the press arrived, before any widget acted on it (a press that closes a
+  // panel still went down on the panel). False for a finger that is not down.
+  bool WentDownOverUI(int fingerId) const;
   void SetUiHitTester(const UiHitTester* tester) { hitTester_ = tester; }
 
  private:
@@ -83,6 +87,7 @@ class Input : public SceneSystem {
     bool ended = false;
     // Taken away: Canceled in the next frame, then gone.
     bool canceled = false;
+    bool downOverUi = false;
   };
 
   Finger* FindFinger(int fingerId);

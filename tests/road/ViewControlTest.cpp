@@ -195,6 +195,21 @@ TEST(ViewControl, TouchesThatBeganOnTheUiOrOnAnAdLeaveTheViewAlone) {
          run.world.hud->CloseUI(&setting.gameObject());
          run.Frames(1);
        }},
+      {"a drag that began by closing the settings",
+       [](GameRun& run) {
+         UIPanelSetting& setting = *run.world.hud->panelSetting;
+         run.world.hud->OpenUI(&setting.gameObject());
+         run.Frames(1);
+         // The dimmed backdrop around the box closes the panel the moment it is pressed.
+         engine::Input& input = *run.world.input;
+         input.PressFinger(0, glm::vec2(100.0f, 200.0f));
+         run.Frames(1);
+         EXPECT_FALSE(setting.gameObject().activeSelf());
+         input.MoveFinger(0, glm::vec2(450.0f, 200.0f));
+         run.Frames(60);
+         input.ReleaseFinger(0, glm::vec2(450.0f, 200.0f));
+         run.Frames(1);
+       }},
       {"a drag across a full-screen ad",
        [](GameRun& run) {
          ShowInterstitial(run);

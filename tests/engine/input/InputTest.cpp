@@ -135,6 +135,15 @@ TEST_F(InputScene, PointerOverUiAsksTheTesterAtTheFingersPosition) {
   EXPECT_FALSE(input.IsPointerOverUI(0));
   EXPECT_TRUE(input.IsPointerOverUI(1));
   EXPECT_FALSE(input.IsPointerOverUI(2)) << "finger not down";
+  // Where a finger went down is asked once, as the press arrives.
+  input.PressFinger(2, {20.0f, 0.0f});
+  Frame();
+  EXPECT_TRUE(input.WentDownOverUI(2));
+  EXPECT_FALSE(input.WentDownOverUI(1)) << "pressed while there was no tester";
+  input.MoveFinger(2, {150.0f, 0.0f});
+  Frame();
+  EXPECT_TRUE(input.WentDownOverUI(2));
+  EXPECT_FALSE(input.IsPointerOverUI(2));
   input.ReleaseFinger(1, {20.0f, 0.0f});
   Frame();
   EXPECT_TRUE(input.IsPointerOverUI(1)) << "a release is still checked in its frame";
