@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/input/Input.h"
 #include "engine/platform/LocalAdService.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
@@ -47,6 +48,10 @@ void AdOverlay::Update() {
   if (fullScreenShown_ != shown.has_value()) {
     fullScreenShown_ = shown.has_value();
     Show(fullScreenParts, fullScreenShown_);
+    // The ad takes the screen's touches, as a real network's view does: a drag or a
+    // press under way in the game ends here.
+    if (fullScreenShown_)
+      if (engine::Input* input = engine::Input::Of(scene())) input->CancelTouches();
   }
   // The label keeps its buffer, and is written only when the format changes.
   if (shown && formatLabel != nullptr && shownFormat_ != shown->format) {

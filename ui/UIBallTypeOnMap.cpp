@@ -40,6 +40,17 @@ void UIBallTypeOnMap::FindBallTypeOnMap() {
   balls.clear();
   for (BallControl* ball : road->BallsOnMap())
     if (ball != nullptr && ball->GetBallModel().BType == _ballModelUI->BType) balls.push_back(ball);
+  // The HUD collects every frame, so the count follows every ball that joins or leaves
+  // the road (bought, granted, merged, dropped, another map's); it is written only when
+  // it changes.
+  if (static_cast<int>(balls.size()) != currentNum) ShowCount();
+}
+
+void UIBallTypeOnMap::ShowCount() {
+  currentNum = static_cast<int>(balls.size());
+  char buffer[16];
+  std::snprintf(buffer, sizeof buffer, "%d", currentNum);
+  if (_numOfBallType != nullptr) _numOfBallType->SetText(buffer);
 }
 
 void UIBallTypeOnMap::CheckUnlock() {
@@ -55,10 +66,8 @@ void UIBallTypeOnMap::CheckUnlock() {
 void UIBallTypeOnMap::LoadModelUI() {
   CheckUnlock();
   FindBallTypeOnMap();
-  currentNum = static_cast<int>(balls.size());
+  ShowCount();
   char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%d", currentNum);
-  if (_numOfBallType != nullptr) _numOfBallType->SetText(buffer);
   const int level = static_cast<int>(_ballModelUI->BType);
   std::snprintf(buffer, sizeof buffer, "Level %d", level + 1);
   if (_ballLevel != nullptr) _ballLevel->SetText(buffer);

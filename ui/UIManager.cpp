@@ -18,6 +18,7 @@
 #include "ui/UIBallTypeOnMap.h"
 #include "ui/UIButtonOffer.h"
 #include "ui/UIPanelIncome.h"
+#include "ui/UIPanelSetting.h"
 #include "ui/UIUnlockButton.h"
 
 UIManager* UIManager::instance = nullptr;
@@ -61,6 +62,8 @@ void UIManager::Awake() {
 
 void UIManager::Start() {
   SetGoldText(MoneyText(engine::PlayerPrefs::GetInt(kMoneyKey, 0), 2));
+  // The game controller has loaded the save by now.
+  if (panelSetting != nullptr) panelSetting->LoadSetting();
   if (ballLayout != nullptr) {
     ballLayout->SetLstBallUI();
     for (UIBallTypeOnMap* cell : ballLayout->ListBallType())

@@ -1,7 +1,9 @@
 #pragma once
 // The settings panel: a sound switch, a vibration switch and a volume slider, each
-// applied the moment it changes. Nothing is applied at start: the listener and the
-// volume keep the engine's values until the player changes something.
+// applied the moment it changes and kept in the player record (soundOn, soundVol,
+// vibrateOn). A flip of a switch saves at once; a drag of the volume saves once, when
+// the finger lifts, not at every value it passes. At start the HUD brings the saved
+// sound back (LoadSetting).
 #include "engine/scene/Component.h"
 
 namespace engine {
@@ -12,6 +14,10 @@ class UIModuleToggleSwitch;
 
 class UIPanelSetting : public engine::Component {
  public:
+  // Set once the panel has saved the sound, so silence it saved is told apart from the
+  // soundOn false and soundVol 0 that every save written before it carries.
+  static constexpr const char* kSoundSavedKey = "soundsaved";
+
   UIModuleToggleSwitch* soundSwitch = nullptr;
   UIModuleToggleSwitch* vibrateSwitch = nullptr;
   engine::Slider* soundVol = nullptr;
@@ -21,10 +27,23 @@ class UIPanelSetting : public engine::Component {
   void Awake() override;
   void OnDestroy() override;
 
-  // The sound manager's listener is on exactly while the sound switch is.
+  // The saved sound: the listener, the global volume and the panel's controls, without
+  // saving anything. A save that never held a choice keeps the scene's start values
+  // (sound on, the slider's start volume). Needs the loaded player record.
+  void LoadSetting();
+  // The sound manager's listener is on exactly while the sound switch is; saved.
   void SoundSetting();
-  // The player record's vibrateOn follows the switch (saved with the next save).
+  // The player record's vibrateOn follows the switch; saved.
   void VibrateSetting();
-  // The global listener volume := the slider's value.
+  // The global listener volume := the slider's value; saved when the drag ends.
   void AdjustSoundVoloume();
+  // The end of a volume drag: saves a volume that changed.
+  void SaveVolume();
+
+ private:
+  // Writes the sound as the controls stand into the player record and saves it.
+  void SaveSetting();
+
+  bool loading_ = false;
+  bool volumeUnsaved_ = false;
 };

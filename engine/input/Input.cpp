@@ -20,6 +20,13 @@ void Input::ReleaseFinger(int fingerId, glm::vec2 position) {
 }
 void Input::SetPointer(glm::vec2 position) { pending_.push_back(Event{EventKind::Pointer, -1, position}); }
 
+void Input::CancelTouches() {
+  for (Finger& finger : fingers_)
+    if (!finger.ended) finger.canceled = true;
+  for (Touch& touch : touches_)
+    if (touch.phase != TouchPhase::Ended) touch.phase = TouchPhase::Canceled;
+}
+
 Input::Finger* Input::FindFinger(int fingerId) {
   for (Finger& finger : fingers_)
     if (finger.fingerId == fingerId) return &finger;
@@ -38,17 +45,18 @@ bool Input::ApplyEvent(const Event& event) {
         fingers_.push_back(Finger{event.fingerId, event.position, event.position, true, false});
         return true;
       }
-      // Pressed again after this frame's release: a new touch, from the next frame.
-      if (finger->ended) return false;
+      // Pressed again after this frame's release (or after it was taken away): a new
+      // touch, once the old one is gone.
+      if (finger->ended || finger->canceled) return false;
       // A second press of a finger that is down only moves it.
       finger->position = event.position;
       return true;
     case EventKind::Move:
       // Moves of a finger that is not down are strays and dropped.
-      if (finger != nullptr && !finger->ended) finger->position = event.position;
+      if (finger != nullptr && !finger->ended && !finger->canceled) finger->position = event.position;
       return true;
     case EventKind::Release:
-      if (finger == nullptr || finger->ended) return true;
+      if (finger == nullptr || finger->ended || finger->canceled) return true;
       // A finger released before its Began frame is over ends in the next frame.
       if (finger->began) return false;
       finger->position = event.position;
@@ -82,12 +90,15 @@ void Input::BeginFrame() {
   pending_.resize(kept);
 
   touches_.clear();
-  for (const Finger& finger : fingers_) {
+  for (Finger& finger : fingers_) {
     Touch touch;
     touch.fingerId = finger.fingerId;
     touch.position = finger.position;
-    if (finger.began) {
+    if (finger.canceled) {
+      touch.phase = TouchPhase::Canceled;
+    } else if (finger.began) {
       touch.phase = TouchPhase::Began;
+      finger.downOverUi = hitTester_ != nullptr && hitTester_->IsOverInteractable(finger.position);
     } else {
       touch.deltaPosition = finger.position - finger.lastFramePosition;
       if (finger.ended)
@@ -96,6 +107,7 @@ void Input::BeginFrame() {
         touch.phase = finger.position != finger.lastFramePosition ? TouchPhase::Moved : TouchPhase::Stationary;
     }
     touches_.push_back(touch);
+    if (finger.canceled) finger.ended = true;
   }
 }
 
@@ -105,6 +117,12 @@ bool Input::IsPointerOverUI(int fingerId) const {
   // A finger in its Ended frame still counts, so a tap's release can be checked too.
   for (const Touch& touch : touches_)
     if (touch.fingerId == fingerId) return hitTester_->IsOverInteractable(touch.position);
+  return false;
+}
+
+bool Input::WentDownOverUI(int fingerId) const {
+  for (const Finger& finger : fingers_)
+    if (finger.fingerId == fingerId) return finger.downOverUi;
   return false;
 }
 

@@ -7,7 +7,9 @@
 // Phases: a finger is Began in the frame its press arrives (one frame only), then Moved
 // in frames where it moved and Stationary otherwise, and Ended in the frame its release
 // arrives, after which it is gone. A press and release that arrive before the same
-// frame still give one Began frame and then one Ended frame.
+// frame still give one Began frame and then one Ended frame. A finger whose touch the
+// platform took away (CancelTouches) is Canceled instead, and its later moves and its
+// release are dropped.
 #include <cstdint>
 #include <vector>
 
@@ -47,6 +49,12 @@ class Input : public SceneSystem {
   void MoveFinger(int fingerId, glm::vec2 position);
   void ReleaseFinger(int fingerId, glm::vec2 position);
   void SetPointer(glm::vec2 position);
+  // The platform takes every finger that is down away from the game, as a phone does when
+  // a full-screen view (an ad) covers it: this frame's touches of those fingers turn
+  // Canceled at once, for whoever reads them later in the frame, and once more in the
+  // next frame, for the readers that come first; then the fingers are gone. A finger
+  // pressed again starts a new touch.
+  void CancelTouches();
 
   // This frame.
   int TouchCount() const { return static_cast<int>(touches_.size()); }
@@ -57,6 +65,10 @@ class Input : public SceneSystem {
   // Whether the finger's current position (or the pointer's, for fingerId -1) lies over
   // an interactable UI element; false when the finger is not down or no tester is set.
   bool IsPointerOverUI(int fingerId = -1) const;
+  // Whether the finger went down over an interactable UI element: asked of the UI as it
+  // stood when the press arrived, before any widget acted on it (a press that closes a
+  // panel still went down on the panel). False for a finger that is not down.
+  bool WentDownOverUI(int fingerId) const;
   void SetUiHitTester(const UiHitTester* tester) { hitTester_ = tester; }
 
  private:
@@ -73,6 +85,9 @@ class Input : public SceneSystem {
     // Pressed this frame / released this frame (gone at the next one).
     bool began = false;
     bool ended = false;
+    // Taken away: Canceled in the next frame, then gone.
+    bool canceled = false;
+    bool downOverUi = false;
   };
 
   Finger* FindFinger(int fingerId);

@@ -11,6 +11,9 @@ class Slider : public Component {
   float maxValue = 1.0f;
   bool interactable = true;
   Hook onValueChanged;
+  // The finger that dragged it lifted (or was taken away): the end of one adjustment,
+  // however many values it passed through.
+  Hook onRelease;
 
   // Read through the current range, so narrowing the range never shows a value outside it.
   float GetValue() const;

@@ -95,12 +95,25 @@ void WidgetEvents::End(const Touch& touch) {
   const Press press = *found;
   Follow(press, touch.position);
   Forget(touch.fingerId);
+  if (press.target.kind == WidgetKind::Slider) {
+    static_cast<Slider*>(press.target.widget)->onRelease.Invoke();
+    return;
+  }
   if (press.target.kind != WidgetKind::Button && press.target.kind != WidgetKind::Toggle) return;
   if (TargetAt(touch.position).widget != press.target.widget) return;
   if (press.target.kind == WidgetKind::Button)
     static_cast<Button*>(press.target.widget)->Click();
   else
     static_cast<Toggle*>(press.target.widget)->Click();
+}
+
+void WidgetEvents::Cancel(const Touch& touch) {
+  const Press* found = FindPress(touch.fingerId);
+  if (found == nullptr) return;
+  const Press press = *found;
+  Forget(touch.fingerId);
+  // A click is called off; a slider keeps the value it was dragged to.
+  if (press.target.kind == WidgetKind::Slider) static_cast<Slider*>(press.target.widget)->onRelease.Invoke();
 }
 
 void WidgetEvents::BeginFrame() {
@@ -124,7 +137,7 @@ void WidgetEvents::BeginFrame() {
         End(touch);
         break;
       case TouchPhase::Canceled:
-        Forget(touch.fingerId);
+        Cancel(touch);
         break;
     }
   }

@@ -8,7 +8,8 @@
 // - a PointerDownArea is pressed at once;
 // - a Button or Toggle is clicked when the same finger lifts while the touch would
 //   still go to it, so sliding off before lifting cancels the click;
-// - a Slider follows the finger from the press until it lifts.
+// - a Slider follows the finger from the press until it lifts, and then hears onRelease
+//   (also when the touch is canceled).
 // A touch that begins on a passive graphic or a widget that is not interactable does
 // nothing for as long as that finger stays down, and never reaches the play area's own
 // touch handling if that asks IsPointerOverUI.
@@ -49,6 +50,7 @@ class WidgetEvents : public SceneSystem, public UiHitTester {
   void Begin(const Touch& touch);
   void Follow(const Press& press, glm::vec2 position) const;
   void End(const Touch& touch);
+  void Cancel(const Touch& touch);
   Press* FindPress(int fingerId);
   void Forget(int fingerId);
 

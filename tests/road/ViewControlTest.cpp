@@ -1,13 +1,23 @@
 // Turning the view with a one-finger drag.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/input/Input.h"
+#include "engine/platform/LocalAdService.h"
 #include "engine/scene/Time.h"
+#include "engine/widgets/Canvas.h"
+#include "engine/widgets/Slider.h"
+#include "engine/widgets/WidgetRaycast.h"
 #include "road/RoadTestSupport.h"
+#include "services/GoogleAdmobManager.h"
+#include "ui/UIPanelSetting.h"
+#include "ui/UIUnlockButton.h"
 
 namespace {
 
 using road_test::Road;
+using road_test::RunUntil;
 using testing_support::TempDir;
 
 float PivotYaw(RoadManager& road) {
@@ -93,14 +103,166 @@ TEST(ViewControl, HeldDownOrAnotherFingerLeavesTheViewAlone) {
   EXPECT_NEAR(PivotYaw(road), 0.0f, 1e-3f);
   EXPECT_FALSE(road.touchID.has_value());
 
+  // A finger that went down while the view was held is not picked up later.
   road.isHeldDown = false;
-  run.Frames(1);  // finger 0 is tracked from here
+  input.MoveFinger(0, glm::vec2(100.0f, 400.0f));
+  run.Frames(30);
+  EXPECT_FALSE(road.touchID.has_value());
+  EXPECT_NEAR(PivotYaw(road), 0.0f, 1e-3f);
+  input.ReleaseFinger(0, glm::vec2(100.0f, 400.0f));
+  run.Frames(1);
+
+  input.PressFinger(0, glm::vec2(200.0f, 400.0f));
+  run.Frames(1);
   input.PressFinger(1, glm::vec2(10.0f, 10.0f));
   run.Frames(1);
   input.MoveFinger(1, glm::vec2(500.0f, 10.0f));
   run.Frames(60);
   EXPECT_EQ(road.touchID, 0);
   EXPECT_NEAR(PivotYaw(road), 0.0f, 1e-3f) << "a second finger does not turn the view";
+
+  // When the first finger lifts, the second one does not take the drag over.
+  input.ReleaseFinger(0, glm::vec2(200.0f, 400.0f));
+  run.Frames(1);
+  input.MoveFinger(1, glm::vec2(100.0f, 10.0f));
+  run.Frames(60);
+  EXPECT_FALSE(road.touchID.has_value());
+  EXPECT_NEAR(PivotYaw(road), 0.0f, 1e-3f);
+}
+
+// A point of the play area (no widget catches a touch there).
+glm::vec2 PlayArea(GameRun& run, glm::vec2 p) {
+  EXPECT_EQ(engine::RaycastWidgets(*run.scene, p), nullptr) << p.x << ", " << p.y << " is on the UI";
+  return p;
+}
+
+glm::vec2 CentreOf(GameRun& run, const engine::Component& widget) {
+  engine::Rect rect;
+  EXPECT_TRUE(engine::ScreenRectOf(widget.gameObject(), *run.world.hud->gameObject().GetComponent<engine::Canvas>(), rect));
+  return (rect.min + rect.max) * 0.5f;
+}
+
+bool AdShowing(GameRun& run) { return run.scene->GetService<engine::LocalAdService>()->Showing().has_value(); }
+
+void ShowInterstitial(GameRun& run) {
+  ASSERT_TRUE(RunUntil(run, [] { return GoogleAdmobManager::Instance()->IsInterAdReady(); }, 60));
+  GoogleAdmobManager::Instance()->ShowInterAd();
+  run.Frames(1);
+  ASSERT_TRUE(AdShowing(run));
+}
+
+struct UiGesture {
+  const char* what;
+  std::function<void(GameRun&)> perform;
+};
+
+// A touch that goes down on the HUD or on a full-screen ad never turns the view, and
+// leaves nothing behind for the next touch to turn it by.
+TEST(ViewControl, TouchesThatBeganOnTheUiOrOnAnAdLeaveTheViewAlone) {
+  const UiGesture gestures[] = {
+      {"a press of the next-map button",
+       [](GameRun& run) {
+         GameManager& game = *run.world.gameManager;
+         game.ChangeMap(+1);  // unlocks map 1; the next press goes there
+         run.Frames(1);
+         const glm::vec2 button = CentreOf(run, *run.world.hud->_btnNextmap);
+         run.world.input->PressFinger(0, button);
+         run.Frames(1);
+         run.world.input->ReleaseFinger(0, button);
+         run.Frames(2);
+         EXPECT_EQ(game.currentMapId, 1);
+       }},
+      {"a drag of the volume slider",
+       [](GameRun& run) {
+         UIPanelSetting& setting = *run.world.hud->panelSetting;
+         run.world.hud->OpenUI(&setting.gameObject());
+         run.Frames(1);
+         engine::Rect rect;
+         ASSERT_TRUE(engine::ScreenRectOf(setting.soundVol->gameObject(),
+                                          *run.world.hud->gameObject().GetComponent<engine::Canvas>(), rect));
+         const float y = (rect.min.y + rect.max.y) * 0.5f;
+         engine::Input& input = *run.world.input;
+         input.PressFinger(0, glm::vec2(rect.min.x + 2.0f, y));
+         run.Frames(1);
+         EXPECT_LT(setting.soundVol->GetValue(), 0.1f);
+         for (int i = 1; i <= 30; ++i) {
+           input.MoveFinger(0, glm::vec2(rect.min.x + (rect.max.x - rect.min.x) * static_cast<float>(i) / 30.0f, y));
+           run.Frames(1);
+         }
+         EXPECT_GT(setting.soundVol->GetValue(), 0.9f);
+         input.ReleaseFinger(0, glm::vec2(rect.max.x, y));
+         run.Frames(1);
+         run.world.hud->CloseUI(&setting.gameObject());
+         run.Frames(1);
+       }},
+      {"a drag that began by closing the settings",
+       [](GameRun& run) {
+         UIPanelSetting& setting = *run.world.hud->panelSetting;
+         run.world.hud->OpenUI(&setting.gameObject());
+         run.Frames(1);
+         // The dimmed backdrop around the box closes the panel the moment it is pressed.
+         engine::Input& input = *run.world.input;
+         input.PressFinger(0, glm::vec2(100.0f, 200.0f));
+         run.Frames(1);
+         EXPECT_FALSE(setting.gameObject().activeSelf());
+         input.MoveFinger(0, glm::vec2(450.0f, 200.0f));
+         run.Frames(60);
+         input.ReleaseFinger(0, glm::vec2(450.0f, 200.0f));
+         run.Frames(1);
+       }},
+      {"a drag across a full-screen ad",
+       [](GameRun& run) {
+         ShowInterstitial(run);
+         engine::Input& input = *run.world.input;
+         input.PressFinger(0, glm::vec2(100.0f, 600.0f));
+         run.Frames(1);
+         input.MoveFinger(0, glm::vec2(450.0f, 600.0f));
+         run.Frames(60);
+         input.ReleaseFinger(0, glm::vec2(450.0f, 600.0f));
+         run.Frames(1);
+         run.scene->GetService<engine::LocalAdService>()->Close();
+         run.Frames(2);
+       }},
+  };
+  for (const UiGesture& g : gestures) {
+    SCOPED_TRACE(g.what);
+    TempDir dir;
+    GameRun run(dir.Str());
+    run.world.gameManager->speedTap = 1.0f;
+    g.perform(run);
+    RoadManager& road = *run.world.gameManager->roadManager;
+    EXPECT_NEAR(PivotYaw(road), 0.0f, 1e-3f);
+    EXPECT_FALSE(road.touchID.has_value());
+
+    // The next touch, held still far from where the last one was, asks for no turn.
+    const glm::vec2 still = PlayArea(run, glm::vec2(150.0f, 600.0f));
+    run.world.input->PressFinger(0, still);
+    run.Frames(30);
+    EXPECT_NEAR(PivotYaw(road), 0.0f, 1e-3f);
+    run.world.input->ReleaseFinger(0, still);
+    run.Frames(1);
+  }
+}
+
+// A full-screen ad takes the touches from the game: a drag under way stops where it is.
+TEST(ViewControl, AFullScreenAdStopsADragUnderWay) {
+  TempDir dir;
+  GameRun run(dir.Str());
+  run.world.gameManager->speedTap = 1.0f;
+  RoadManager& road = Road(run);
+  engine::Input& input = *run.world.input;
+  input.PressFinger(0, PlayArea(run, glm::vec2(100.0f, 600.0f)));
+  run.Frames(1);
+  input.MoveFinger(0, glm::vec2(300.0f, 600.0f));
+  run.Frames(10);
+  const float before = PivotYaw(road);
+  ASSERT_GT(before, 5.0f);
+  ShowInterstitial(run);
+  const float opened = PivotYaw(road);
+  input.MoveFinger(0, glm::vec2(500.0f, 600.0f));
+  run.Frames(60);
+  EXPECT_NEAR(PivotYaw(road), opened, 1e-3f);
+  EXPECT_FALSE(road.touchID.has_value());
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "game/GameFixture.h"
 #include "road/BallControl.h"
 #include "road/PoolManager.h"
+#include "road/RoadTestSupport.h"
 #include "road/RoadManager.h"
 #include "services/VelkGameCore.h"
 #include "ui/UIBallLayout.h"
@@ -294,6 +295,34 @@ TEST_F(HudTest, CatalogueCellsShowLevelIncomeAndLock) {
   UIBallTypeOnMap& level1 = Cell(0);
   EXPECT_EQ(level1._numOfBallType->GetText(), "1");  // the start ball
   EXPECT_EQ(level1.balls.size(), 1u);
+}
+
+// Each count follows the road: balls that drop onto it, the three that a merge takes
+// off it and the merged ball that comes back, another map's balls after a switch.
+TEST_F(HudTest, CatalogueCountsFollowTheRoadsBalls) {
+  const auto counts = [&] {
+    std::string text;
+    for (int level = 0; level < 3; ++level) text += Cell(level)._numOfBallType->GetText() + " ";
+    return text;
+  };
+  ASSERT_EQ(counts(), "1 0 0 ");
+  ASSERT_TRUE(road_test::FillRoad(run, road0, 3));
+  run.Frames(1);
+  EXPECT_EQ(counts(), "3 0 0 ");
+
+  game.RoadMergeBall();
+  ASSERT_TRUE(road0.onMerge);
+  run.Frames(1);
+  EXPECT_EQ(counts(), "0 0 0 ") << "the merge took its balls off the road";
+  ASSERT_TRUE(road_test::RunUntil(run, [&] { return !road0.onMerge && road0.BallsOnMap().size() == 1; }, 5 * 60));
+  run.Frames(1);
+  EXPECT_EQ(counts(), "0 1 0 ");
+
+  GoToMap(1);
+  EXPECT_EQ(counts(), "1 0 0 ");
+  game.ChangeMap(-1);
+  run.Frames(1);
+  EXPECT_EQ(counts(), "0 1 0 ");
 }
 
 TEST_F(HudTest, UnlockingANewLevelOpensThePopupAndHidesTheButtons) {

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "core/GameManager.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSystem.h"
@@ -29,7 +31,9 @@
 
 namespace {
 
+using testing_support::ReadFile;
 using testing_support::TempDir;
+using testing_support::WriteFile;
 
 engine::RectTransform& RectOf(const engine::Component& c) {
   return *c.gameObject().GetComponent<engine::RectTransform>();
@@ -213,6 +217,103 @@ TEST_F(SettingsPanel, APressOnACloseAreaHidesThePanelAtOnce) {
     EXPECT_FALSE(sound.toggleSwich->IsInteractable());
     run.world.input->ReleaseFinger(5, {0.0f, 0.0f});
     run.Frames(1);
+  }
+}
+
+// The volume slider's screen rectangle.
+engine::Rect SliderRect(GameRun& run) {
+  engine::Rect rect;
+  EXPECT_TRUE(engine::ScreenRectOf(run.world.hud->panelSetting->soundVol->gameObject(),
+                                   *run.world.hud->gameObject().GetComponent<engine::Canvas>(), rect));
+  return rect;
+}
+
+// A drag of the volume slider by a finger, from its right end to the fraction t of it.
+void DragVolumeTo(GameRun& run, float t) {
+  const engine::Rect rect = SliderRect(run);
+  const float y = (rect.min.y + rect.max.y) * 0.5f;
+  const glm::vec2 to{rect.min.x + (rect.max.x - rect.min.x) * t, y};
+  run.world.input->PressFinger(0, {rect.max.x - 1.0f, y});
+  run.Frames(1);
+  run.world.input->MoveFinger(0, to);
+  run.Frames(1);
+  run.world.input->ReleaseFinger(0, to);
+  run.Frames(2);
+}
+
+UIPanelSetting& OpenSettings(GameRun& run) {
+  UIPanelSetting& setting = *run.world.hud->panelSetting;
+  run.world.hud->OpenUI(&setting.gameObject());
+  run.Frames(1);
+  return setting;
+}
+
+// The player switches the sound off and drags the volume down; both are in the save
+// the moment the finger lifts, and the next start begins with them, the panel showing
+// them. Silence chosen twice over (off, and the volume right down) comes back too.
+TEST(SoundSettings, TheSwitchAndTheVolumeComeBackAtTheNextStart) {
+  TempDir dir;
+  {
+    GameRun run(dir.Str());
+    OpenSettings(run).soundSwitch->toggleSwich->Click();
+    DragVolumeTo(run, 0.4f);
+    EXPECT_NEAR(engine::AudioListener::GetVolume(), 0.4f, 0.01f);
+  }
+  const auto save = nlohmann::json::parse(ReadFile(dir / "playerdata.json"));
+  EXPECT_EQ(save["soundOn"], false);
+  EXPECT_NEAR(save["soundVol"].get<float>(), 0.4f, 0.01f);
+  {
+    GameRun run(dir.Str());
+    UIPanelSetting& setting = *run.world.hud->panelSetting;
+    EXPECT_FALSE(run.world.audio->listener->GetEnabled());
+    EXPECT_NEAR(engine::AudioListener::GetVolume(), 0.4f, 0.01f);
+    EXPECT_FALSE(setting.soundSwitch->IsOn());
+    EXPECT_TRUE(setting.soundSwitch->offSwitch->activeSelf());
+    EXPECT_NEAR(setting.soundVol->GetValue(), 0.4f, 0.01f);
+    OpenSettings(run);
+    DragVolumeTo(run, -0.5f);  // past the left end
+    EXPECT_EQ(engine::AudioListener::GetVolume(), 0.0f);
+  }
+  GameRun run(dir.Str());
+  EXPECT_FALSE(run.world.audio->listener->GetEnabled());
+  EXPECT_EQ(engine::AudioListener::GetVolume(), 0.0f);
+  UIPanelSetting& setting = OpenSettings(run);
+  setting.soundSwitch->toggleSwich->Click();
+  EXPECT_TRUE(run.world.audio->listener->GetEnabled());
+}
+
+struct StartCase {
+  const char* what;
+  std::function<void(nlohmann::ordered_json&)> edit;
+  bool listenerOn;
+  float volume;
+};
+
+// What a save says about the sound at start; saves that never held a choice (written
+// before the settings were kept, or without the members) start with sound on at full
+// volume, as the panel shows it.
+TEST(SoundSettings, TheStartFollowsTheSaveOrKeepsTheDefaults) {
+  const StartCase cases[] = {
+      {"as a first start wrote it", [](nlohmann::ordered_json&) {}, true, 1.0f},
+      {"without the members", [](nlohmann::ordered_json& s) { s.erase("soundOn"), s.erase("soundVol"); }, true, 1.0f},
+      {"sound off", [](nlohmann::ordered_json& s) { s["soundOn"] = false, s["soundVol"] = 0.6f; }, false, 0.6f},
+      {"a lower volume", [](nlohmann::ordered_json& s) { s["soundOn"] = true, s["soundVol"] = 0.25f; }, true, 0.25f},
+      {"a volume past the slider's end", [](nlohmann::ordered_json& s) { s["soundOn"] = true, s["soundVol"] = 7.0f; },
+       true, 1.0f},
+  };
+  for (const StartCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    { GameRun first(dir.Str()); }
+    auto save = nlohmann::ordered_json::parse(ReadFile(dir / "playerdata.json"));
+    c.edit(save);
+    WriteFile(dir / "playerdata.json", save.dump());
+    GameRun run(dir.Str());
+    UIPanelSetting& setting = *run.world.hud->panelSetting;
+    EXPECT_EQ(run.world.audio->listener->GetEnabled(), c.listenerOn);
+    EXPECT_EQ(setting.soundSwitch->IsOn(), c.listenerOn);
+    EXPECT_FLOAT_EQ(engine::AudioListener::GetVolume(), c.volume);
+    EXPECT_FLOAT_EQ(setting.soundVol->GetValue(), c.volume);
   }
 }
 

@@ -93,6 +93,30 @@ TEST_F(InputScene, PositionsAndDeltasAreThoseOfTheFrame) {
   EXPECT_EQ(input.PointerPosition(), glm::vec2(27.0f, 21.0f));
 }
 
+// A full-screen view of the platform takes the touches: Canceled at once and in the next
+// frame, then gone; the finger's own release is dropped, a new press is a new touch.
+TEST_F(InputScene, CanceledTouchesEndAndTheirFingersComeBackAsNewTouches) {
+  input.PressFinger(0, {10.0f, 0.0f});
+  input.PressFinger(1, {20.0f, 0.0f});
+  Frame();
+  input.ReleaseFinger(1, {20.0f, 0.0f});
+  Frame();
+  ASSERT_EQ(Describe(input), "0S 1E");
+  input.CancelTouches();
+  EXPECT_EQ(Describe(input), "0C 1E") << "later readers of this frame see it";
+  input.MoveFinger(0, {40.0f, 0.0f});
+  input.ReleaseFinger(0, {40.0f, 0.0f});
+  input.PressFinger(0, {50.0f, 0.0f});
+  Frame();
+  EXPECT_EQ(Describe(input), "0C");
+  EXPECT_EQ(input.GetTouch(0).position, glm::vec2(10.0f, 0.0f)) << "its moves are dropped";
+  Frame();
+  EXPECT_EQ(Describe(input), "0B");
+  EXPECT_EQ(input.GetTouch(0).position, glm::vec2(50.0f, 0.0f));
+  Frame();
+  EXPECT_EQ(Describe(input), "0S");
+}
+
 // The left 100 pixels of the screen are a button bar.
 class LeftBar : public engine::UiHitTester {
  public:
@@ -111,6 +135,15 @@ TEST_F(InputScene, PointerOverUiAsksTheTesterAtTheFingersPosition) {
   EXPECT_FALSE(input.IsPointerOverUI(0));
   EXPECT_TRUE(input.IsPointerOverUI(1));
   EXPECT_FALSE(input.IsPointerOverUI(2)) << "finger not down";
+  // Where a finger went down is asked once, as the press arrives.
+  input.PressFinger(2, {20.0f, 0.0f});
+  Frame();
+  EXPECT_TRUE(input.WentDownOverUI(2));
+  EXPECT_FALSE(input.WentDownOverUI(1)) << "pressed while there was no tester";
+  input.MoveFinger(2, {150.0f, 0.0f});
+  Frame();
+  EXPECT_TRUE(input.WentDownOverUI(2));
+  EXPECT_FALSE(input.IsPointerOverUI(2));
   input.ReleaseFinger(1, {20.0f, 0.0f});
   Frame();
   EXPECT_TRUE(input.IsPointerOverUI(1)) << "a release is still checked in its frame";

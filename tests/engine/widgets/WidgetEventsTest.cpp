@@ -231,29 +231,37 @@ class WidgetEventsOnVolume : public WidgetEventsOnHud {
 
 TEST_F(WidgetEventsOnVolume, SliderFollowsTheFingerThatPressedItUntilItLifts) {
   struct Step {
-    char action;  // 'd'own, 'm'ove, 'u'p
+    char action;  // 'd'own, 'm'ove, 'u'p, 'c'ancel every touch
     int finger;
     float x, y;
     float value;
+    int releases;  // so far
   };
   const Step steps[] = {
-      {'d', 0, 220.0f, 480.0f, 0.25f},  // jumps to the press
-      {'m', 0, 320.0f, 480.0f, 0.75f},
-      {'m', 0, 320.0f, 700.0f, 0.75f},  // off the slider vertically, still dragging
-      {'m', 0, 500.0f, 700.0f, 1.0f},
-      {'u', 0, 270.0f, 480.0f, 0.5f},
-      {'m', 0, 200.0f, 480.0f, 0.5f},  // a lifted finger drags nothing
-      {'d', 1, 100.0f, 480.0f, 0.5f},  // begun beside it
-      {'m', 1, 200.0f, 480.0f, 0.5f},
-      {'u', 1, 200.0f, 480.0f, 0.5f},
+      {'d', 0, 220.0f, 480.0f, 0.25f, 0},  // jumps to the press
+      {'m', 0, 320.0f, 480.0f, 0.75f, 0},
+      {'m', 0, 320.0f, 700.0f, 0.75f, 0},  // off the slider vertically, still dragging
+      {'m', 0, 500.0f, 700.0f, 1.0f, 0},
+      {'u', 0, 270.0f, 480.0f, 0.5f, 1},
+      {'m', 0, 200.0f, 480.0f, 0.5f, 1},  // a lifted finger drags nothing
+      {'d', 1, 100.0f, 480.0f, 0.5f, 1},  // begun beside it
+      {'m', 1, 200.0f, 480.0f, 0.5f, 1},
+      {'u', 1, 200.0f, 480.0f, 0.5f, 1},
+      {'d', 2, 320.0f, 480.0f, 0.75f, 1},
+      {'c', 2, 0.0f, 0.0f, 0.75f, 2},  // taken away: the value stays, the drag ends
+      {'m', 2, 220.0f, 480.0f, 0.75f, 2},
   };
+  int releases = 0;
+  slider.onRelease.Add([&releases] { ++releases; });
   for (const Step& s : steps) {
     const glm::vec2 p(s.x, s.y);
     if (s.action == 'd') input.PressFinger(s.finger, p);
     if (s.action == 'm') input.MoveFinger(s.finger, p);
     if (s.action == 'u') input.ReleaseFinger(s.finger, p);
+    if (s.action == 'c') input.CancelTouches();
     Frame();
     EXPECT_FLOAT_EQ(slider.GetValue(), s.value) << s.action << " finger " << s.finger << " at " << s.x;
+    EXPECT_EQ(releases, s.releases) << s.action << " finger " << s.finger << " at " << s.x;
   }
 }
 
