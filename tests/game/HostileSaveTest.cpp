@@ -134,9 +134,11 @@ TEST(HostileSave, AFileLargerThanTheSceneAllowsIsRefusedUnreadAndKeptAside) {
   const std::string log = testing::internal::GetCapturedStderr();
   EXPECT_NE(log.find("larger than " + std::to_string(cap) + " bytes"), std::string::npos) << log;
   ASSERT_EQ(CountStarting(dir, "playerdata.json.corrupt-"), 1u) << "the old file survives aside";
-  for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
-    if (entry.path().filename().string().rfind("playerdata.json.corrupt-", 0) == 0)
+  for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
+    if (entry.path().filename().string().rfind("playerdata.json.corrupt-", 0) == 0) {
       EXPECT_EQ(ReadFile(entry.path()), text);
+    }
+  }
 }
 
 TEST(HostileSave, AFullyGrownRoadFitsTheLimitsAndComesBackByteForByte) {
