@@ -4,8 +4,9 @@
 Each loader reads its file with a size cap: the preferences 64 KiB, the scene file
 1 MiB, the save what the scene allows (256 KiB for the shipped scene). These seeds lie
 just under and just over each cap, with every count at the scene's limit, so the
-fuzzer starts next to the limits instead of having to grow inputs there. The small
-seeds beside them are written by hand.
+fuzzer starts next to the limits instead of having to grow inputs there. It writes the
+small seeds of the preferences too; scripts/run-fuzz.sh adds the shipped scene to the
+scene seeds.
 """
 import copy
 import json
@@ -104,7 +105,6 @@ def main():
     write("prefs", "start.json", '{"Money":120,"firstopen":1,"savedata":1}')
     write("prefs", "odd-values.json", '{"Money":2147483647,"big":1e40,"half":0.5,"name":"x","list":[1]}')
     write("prefs", "broken.json", '{"Money":')
-    write("scene", "default.json", (ROOT / "assets" / "scene.json").read_text())
     prefs()
     scene()
     save()

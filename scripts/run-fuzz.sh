@@ -40,6 +40,8 @@ run_one() {
   local name="$1" corpus="$2" max_len="$3" work="$4"
   mkdir -p "$work/corpus" "$work/tmp"
   cp -r "fuzz/corpus/$corpus/." "$work/corpus/"
+  # The shipped scene is a seed as it stands, never a copy that could drift from it.
+  if [[ "$corpus" == scene ]]; then cp assets/scene.json "$work/corpus/shipped-scene.json"; fi
   local status=0
   # TMPDIR points into the run's folder, so whatever the target makes goes with it.
   TMPDIR="$work/tmp" "$root/build/fuzz/fuzz/$name" -max_total_time="$seconds" -max_len="$max_len" \
