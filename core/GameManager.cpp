@@ -5,6 +5,7 @@
 #include <limits>
 #include <optional>
 
+#include "core/IntMath.h"
 #include "core/VelkUtilies.h"
 #include "engine/path/Path.h"
 #include "engine/path/PathFollower.h"
@@ -325,7 +326,7 @@ void GameManager::LoadPlayerData() {
     InitialiseProgress();
     return;
   }
-  const engine::LoadStatus status = VelkUtilies::LoadData(saveName, PlayerSaveData);
+  const engine::LoadStatus status = VelkUtilies::LoadData(saveName, PlayerSaveData, MaxSaveBytes());
   if (status == engine::LoadStatus::Unusable) {
     // Neither the file nor its backup could be read (both are kept aside). Start the
     // roads afresh but keep the money the player had, which lives in the preferences.
@@ -341,10 +342,37 @@ void GameManager::LoadPlayerData() {
     InitialiseProgress();
     return;
   }
+  // Records past the scene's maps belong to no road: kept, they would be written back at
+  // every save for ever.
+  if (PlayerSaveData.roadsUnlock.size() > _lstRoadMap.size()) {
+    std::fprintf(stderr, "pinspiral: the save holds %zu road records for %zu maps; the extra ones are dropped\n",
+                 PlayerSaveData.roadsUnlock.size(), _lstRoadMap.size());
+    PlayerSaveData.roadsUnlock.resize(_lstRoadMap.size());
+  }
   // A file from elsewhere may claim more maps than the scene has, or none.
   PlayerSaveData.numMapUnlock = std::clamp(PlayerSaveData.numMapUnlock, 1, std::max<int>(1, static_cast<int>(_lstRoadMap.size())));
   const std::size_t restored = std::min({static_cast<std::size_t>(PlayerSaveData.numMapUnlock), PlayerSaveData.roadsUnlock.size(), _lstRoadMap.size()});
   for (std::size_t i = 0; i < restored; ++i) _lstRoadMap[i]->LoadRoadData(PlayerSaveData.roadsUnlock[i]);
+}
+
+std::size_t GameManager::MaxSaveBytes() const {
+  // The fullest save the scene allows, every road grown to its limits, with room for a
+  // hand-edited layout: a vector of three floats takes under 70 bytes as the game writes
+  // it, a ball under 40.
+  constexpr std::size_t kVectorBytes = 160;
+  constexpr std::size_t kBallBytes = 96;
+  constexpr std::size_t kRecordBytes = 1024;
+  constexpr std::size_t kFloor = 256u << 10;
+  std::size_t total = kRecordBytes;
+  for (::RoadManager* road : _lstRoadMap) {
+    if (road == nullptr) continue;
+    const ::RoadManager::PathLimits& limits = road->SavedPathLimits();
+    const int maxLoops = std::max(road->roadModel.MaxExpends, 0);
+    const auto balls = static_cast<std::size_t>(
+        std::max(IntMath::SaturatingMul(road->roadModel.MaxBallPerRoute, IntMath::SaturatingAdd(maxLoops, 1)), 0));
+    total += kRecordBytes + (limits.road + 2 * limits.tube + limits.move) * kVectorBytes + balls * kBallBytes;
+  }
+  return std::max(total, kFloor);
 }
 
 void GameManager::SavePlayerData() {

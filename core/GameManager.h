@@ -2,6 +2,7 @@
 // The game controller: owns the list of roads (index = map), knows the current one,
 // holds the live player record and keeps the speed model (the engine's time scale is
 // the product of three multipliers).
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -90,6 +91,8 @@ class GameManager : public engine::Component {
   void ResetCameraView();
 
   void LoadPlayerData();
+  // The most bytes a save of this scene can take; a larger file is refused unread.
+  std::size_t MaxSaveBytes() const;
   void SavePlayerData();
 
   // Waits 20 real seconds, then reads the network at the end of that frame and shows

@@ -5,6 +5,7 @@
 //
 // Every function refuses a file name with a folder part or `..` (a message on stderr and
 // no effect), because names come from scene data.
+#include <cstddef>
 #include <string>
 
 #include "engine/store/JsonSerializer.h"
@@ -29,15 +30,18 @@ class VelkUtilies {
   // its backup) is read into `data`; a copy that does not read leaves `data` untouched.
   // Unusable: nothing was accepted, and nothing is written here (the bad copies are moved
   // aside, so the next SaveData starts a fresh file).
+  // A copy larger than maxBytes is refused without being read, like a broken one.
   template <class T>
-  static engine::LoadStatus LoadData(const std::string& filename, T& data) {
+  static engine::LoadStatus LoadData(const std::string& filename, T& data,
+                                     std::size_t maxBytes = engine::kDefaultMaxFileBytes) {
     engine::Storage* storage = StorageFor(filename, "load");
     if (!storage) return engine::LoadStatus::Unusable;
     // A save still queued must be on disk before the disk is read.
     storage->Writer().Flush();
     const engine::LoadStatus status = engine::ReadWithRecovery(
         storage->Directory(), filename,
-        [&data](std::string_view text, std::string* error) { return engine::FromJsonText(text, data, error); });
+        [&data](std::string_view text, std::string* error) { return engine::FromJsonText(text, data, error); },
+        maxBytes);
     if (status == engine::LoadStatus::Missing) SaveData(data, filename);
     return status;
   }

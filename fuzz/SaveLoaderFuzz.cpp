@@ -1,17 +1,20 @@
-// Feeds arbitrary bytes to the save loader. Whatever it accepts must write back to a text
-// that reads again and writes the very same bytes, and must restore into the game's
-// roads without a fault; anything else is a finding.
+// Feeds arbitrary bytes to the save loader as the save file. A file past the size the
+// scene allows must be refused; whatever is accepted must write back to a text that reads
+// again and writes the very same bytes, and must restore into the game's roads without a
+// fault; anything else is a finding.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <string_view>
 
+#include "FuzzDir.h"
 #include "core/GameManager.h"
 #include "core/PlayerData.h"
+#include "core/VelkUtilies.h"
 #include "engine/path/Path.h"
 #include "engine/scene/Scene.h"
 #include "engine/store/JsonSerializer.h"
@@ -25,13 +28,13 @@ namespace {
 // The real scene, built once. Restoring a road replaces its record and points and adds
 // pins and balls up to a fully grown road's limits, so the scene stays bounded.
 struct FuzzGame {
+  fuzz_support::FuzzDir dir;
   std::unique_ptr<engine::Storage> storage;
   std::unique_ptr<engine::Scene> scene;
   GameWorld world;
 
   FuzzGame() {
-    const auto dir = std::filesystem::temp_directory_path() / "pinspiral-fuzz-data";
-    storage = std::make_unique<engine::Storage>(dir.string());
+    storage = std::make_unique<engine::Storage>(dir.Str());
     scene = std::make_unique<engine::Scene>(storage.get());
     std::string error;
     world = BuildGame(*scene, *LoadDefaultScene(&error));
@@ -58,14 +61,25 @@ void CheckRoundTrip(const PlayerData& player) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static FuzzGame game;
-  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  const engine::Scene::Bind bound(*game.scene);
+  GameManager& manager = *game.world.gameManager;
+  // The file is read the way a start reads it: from the data folder, with the cap.
+  game.storage->Writer().Flush();
+  game.dir.Clear();
+  {
+    std::ofstream out(game.dir.Path() / manager.saveName, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  }
   PlayerData player;
-  std::string error;
-  if (!engine::FromJsonText(text, player, &error)) return 0;
+  const engine::LoadStatus status = VelkUtilies::LoadData(manager.saveName, player, manager.MaxSaveBytes());
+  if (size > manager.MaxSaveBytes() && status == engine::LoadStatus::Loaded) {
+    std::fprintf(stderr, "a save of %zu bytes was read past the cap\n", size);
+    std::abort();
+  }
+  if (status != engine::LoadStatus::Loaded) return 0;
   CheckRoundTrip(player);
 
   // Restore what the file holds into the roads, as a start-up load does, and use them.
-  const engine::Scene::Bind bound(*game.scene);
   for (std::size_t i = 0; i < player.roadsUnlock.size() && i < game.world.roads.size(); ++i) {
     RoadManager& road = *game.world.roads[i];
     road.LoadRoadData(player.roadsUnlock[i]);
@@ -75,8 +89,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)road.CalcMapIncome();
     (void)road.MovePath()->Evaluate(0.5);
   }
-  game.world.gameManager->PlayerSaveData.numMapUnlock = player.numMapUnlock;
-  game.world.gameManager->ResetCameraView();
+  manager.PlayerSaveData.numMapUnlock = player.numMapUnlock;
+  manager.ResetCameraView();
   game.scene->Tick(1.0 / 60.0);
   return 0;
 }

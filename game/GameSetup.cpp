@@ -254,6 +254,8 @@ RoadManager& BuildRoad(engine::Scene& scene, const SceneConfig& config, int mapI
   road._routeToAdd = &CreatePath(scene, "RouteToAdd", root, map.routeToAdd);
   road.GetAllPoints();
   if (map.routeToAdd.empty()) road.GetRoutePoints();
+  // What a saved record may hold is measured on the set-up shape, before anything grows.
+  (void)road.SavedPathLimits();
 
   // The end of the road is where the tube begins.
   engine::GameObject& endTrigger = CreateAt(scene, "EndTrigger", root, map.tubePoints.front(), "EndRoute");

@@ -1,6 +1,9 @@
 #include "road/RoadManager.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
 
 #include "core/EconomyData.h"
 #include "core/IntMath.h"
@@ -139,15 +142,68 @@ std::shared_ptr<RoadControlData> RoadManager::CaptureRoadData() const {
   return record;
 }
 
+const RoadManager::PathLimits& RoadManager::SavedPathLimits() {
+  if (!pathLimits_) {
+    PathLimits limits;
+    const std::size_t road = _refSpline[0] != nullptr ? _refSpline[0]->GetPointCount() : 0;
+    const std::size_t route = _routeToAdd != nullptr ? _routeToAdd->GetPointCount() : 0;
+    // Each loop overwrites the road's last two points and appends the rest of the shape.
+    const std::size_t perLoop = route > 2 ? route - 2 : 0;
+    limits.road = road + static_cast<std::size_t>(std::clamp(roadModel.MaxExpends, 0, 9)) * perLoop;
+    limits.tube = _refSpline[1] != nullptr ? _refSpline[1]->GetPointCount() : 0;
+    limits.move = std::max(limits.road + limits.tube, _movePath != nullptr ? _movePath->GetPointCount() : 0);
+    pathLimits_ = limits;
+  }
+  return *pathLimits_;
+}
+
+namespace {
+
+bool WithinRoadSpace(const std::vector<glm::vec3>& points) {
+  constexpr float kLimit = RoadManager::kMaxSavedCoordinate;
+  for (const glm::vec3& p : points)
+    if (!(std::abs(p.x) <= kLimit && std::abs(p.y) <= kLimit && std::abs(p.z) <= kLimit)) return false;
+  return true;
+}
+
+}  // namespace
+
 void RoadManager::LoadRoadData(const std::shared_ptr<RoadControlData>& roadData) {
   if (roadData == nullptr) return;
   RoadData = roadData;
-  // A hostile file may carry any number; counters below zero mean nothing here.
+  const std::string where = "map " + std::to_string(roadModel.Map) + "'s saved road";
+  const auto note = [&where](const std::string& what) {
+    std::fprintf(stderr, "pinspiral: %s: %s\n", where.c_str(), what.c_str());
+  };
+  // A hostile file may carry any number; each is held to what this road allows.
   BallLevel = std::clamp(roadData->ballLevelUnlock, 0, kBallLevelCount - 1);
-  expandTimes = std::max(roadData->expendTimes, 0);
+  const int maxLoops = std::max(roadModel.MaxExpends, 0);
+  expandTimes = std::clamp(roadData->expendTimes, 0, maxLoops);
+  if (expandTimes != roadData->expendTimes)
+    note("expendTimes " + std::to_string(roadData->expendTimes) + " taken as " + std::to_string(expandTimes) +
+         " (the road allows " + std::to_string(maxLoops) + ")");
   addBallCount = std::max(roadData->addBallTimes, 0);
   addPinCount = std::max(roadData->addPinTimes, 0);
   mergeBallCount = std::max(roadData->mergeBallTimes, 0);
+
+  // The paths come back only if every one fits a fully grown road of this scene: a
+  // record with more points, or with positions far off any road, keeps the set-up shape.
+  const PathLimits& limits = SavedPathLimits();
+  const bool pathsFit = roadData->roadRoutePoints.size() <= limits.move &&
+                        roadData->roadModelPoints.size() <= limits.road &&
+                        roadData->roadTubePoints.size() <= limits.tube &&
+                        roadData->roadTubeNormal.size() <= limits.tube;
+  const bool pathsInSpace = pathsFit && WithinRoadSpace(roadData->roadRoutePoints) &&
+                            WithinRoadSpace(roadData->roadModelPoints) && WithinRoadSpace(roadData->roadTubePoints) &&
+                            WithinRoadSpace(roadData->roadTubeNormal);
+  if (!pathsFit)
+    note("paths of " + std::to_string(roadData->roadModelPoints.size()) + " road, " +
+         std::to_string(roadData->roadTubePoints.size()) + " tube and " +
+         std::to_string(roadData->roadRoutePoints.size()) + " route points are more than the road allows (" +
+         std::to_string(limits.road) + ", " + std::to_string(limits.tube) + ", " + std::to_string(limits.move) +
+         "); the road keeps its set-up shape");
+  else if (!pathsInSpace)
+    note("a path point lies far off any road; the road keeps its set-up shape");
 
   auto restore = [](engine::Path* path, const std::vector<glm::vec3>& points, const std::vector<glm::vec3>* normals) {
     if (path == nullptr || points.empty()) return;
@@ -159,19 +215,23 @@ void RoadManager::LoadRoadData(const std::shared_ptr<RoadControlData>& roadData)
     }
     path->Rebuild();
   };
-  restore(_movePath, roadData->roadRoutePoints, nullptr);
-  restore(_refSpline[0], roadData->roadModelPoints, nullptr);
-  restore(_refSpline[1], roadData->roadTubePoints, &roadData->roadTubeNormal);
-  // Without this the end-of-road trigger of an expanded road would stay at the set-up
-  // junction and speed the balls up in the middle of a loop.
-  SetRouteTrigger();
+  if (pathsInSpace) {
+    restore(_movePath, roadData->roadRoutePoints, nullptr);
+    restore(_refSpline[0], roadData->roadModelPoints, nullptr);
+    restore(_refSpline[1], roadData->roadTubePoints, &roadData->roadTubeNormal);
+    // Without this the end-of-road trigger of an expanded road would stay at the set-up
+    // junction and speed the balls up in the middle of a loop.
+    SetRouteTrigger();
+  }
 
-  // Pins 1 .. numOfPin - 1 come back at their slots; pin 0 belongs to the set-up. Counts
-  // are clamped to what a fully grown road may hold, so a hostile file cannot make
-  // millions of pins or balls.
-  const int fullGrown = std::max(roadModel.MaxExpends, 0);
+  // Pins 1 .. numOfPin - 1 come back at their slots; pin 0 belongs to the set-up. Pins
+  // and balls are held to the limits of the loops restored, which every saved road keeps.
   if (pinObj) {
-    const int pins = std::min(roadData->numOfPin, PerLoop(roadModel.MaxPinPerRoute, fullGrown));
+    const int maxPins = PerLoop(roadModel.MaxPinPerRoute, expandTimes);
+    const int pins = std::min(roadData->numOfPin, maxPins);
+    if (roadData->numOfPin > maxPins)
+      note("numOfPin " + std::to_string(roadData->numOfPin) + " taken as " + std::to_string(pins) +
+           " (the pin limit)");
     for (int l = static_cast<int>(_pinsOnMap.size()); l < pins; ++l) _pinsOnMap.push_back(&MakePin(l));
   }
   for (PinControl* pin : _pinsOnMap)
@@ -179,10 +239,14 @@ void RoadManager::LoadRoadData(const std::shared_ptr<RoadControlData>& roadData)
 
   PoolManager* pool = PoolManager::Instance();
   if (pool == nullptr || _ballsPrefab.empty()) return;
-  const std::size_t maxBalls = static_cast<std::size_t>(std::max(PerLoop(roadModel.MaxBallPerRoute, fullGrown), 0));
+  const std::size_t maxBalls = static_cast<std::size_t>(std::max(PerLoop(roadModel.MaxBallPerRoute, expandTimes), 0));
   for (const std::shared_ptr<BallModel>& saved : roadData->balls) {
     if (saved == nullptr) continue;
-    if (_ballsOnMap.size() >= maxBalls) break;
+    if (_ballsOnMap.size() >= maxBalls) {
+      note(std::to_string(roadData->balls.size()) + " balls taken as " + std::to_string(maxBalls) +
+           " (the ball limit)");
+      break;
+    }
     BallControl* ball = pool->CheckAndGetBallFromPool(_ballsPrefab[0], glm::vec3(0.0f), &transform());
     ball->SetBallModel(roadModel.Map, saved->BType);
     _ballsOnMap.push_back(ball);

@@ -160,7 +160,23 @@ class RoadManager : public engine::Component {
   // A new record of the road as it stands: counters, its balls' own records, pins, paths.
   std::shared_ptr<RoadControlData> CaptureRoadData() const;
   // Rebuilds the road from a saved record: counters, the three paths, pins and balls.
+  // Whatever the record claims is held to what this road allows: loops to MaxExpends,
+  // pins and balls to the limits of that many loops; paths with more points than a fully
+  // grown road has, or with positions far off any road, are not restored. Each correction
+  // is said once on stderr.
   void LoadRoadData(const std::shared_ptr<RoadControlData>& roadData);
+
+  // The most control points a saved record of this road may give each path: the set-up
+  // road with every loop added, the tube, and the two together for the move path. Taken
+  // from the set-up paths the first time it is asked (the set-up asks at once).
+  struct PathLimits {
+    std::size_t road = 0;
+    std::size_t tube = 0;
+    std::size_t move = 0;
+  };
+  const PathLimits& SavedPathLimits();
+  // No saved or set-up point lies further than this from the origin on any axis.
+  static constexpr float kMaxSavedCoordinate = 1.0e7f;
 
   int CalcPriceCost(ButtonType bttype) const;
   float CalcMapIncome();
@@ -195,6 +211,7 @@ class RoadManager : public engine::Component {
   // The three balls of the running merge: off the road, not yet one ball in the queue.
   // A save made meanwhile keeps them, so a run that ends mid-merge loses no ball.
   std::vector<BallControl*> mergingBalls_;
+  std::optional<PathLimits> pathLimits_;
 
   // Fingers down at the last physics step of this road; none when it has just been shown.
   static constexpr std::size_t kTapFingers = 10;

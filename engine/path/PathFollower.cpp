@@ -75,7 +75,10 @@ void PathFollower::Update() {
   distance_ -= laps * length;
   if (distance_ >= length || distance_ < 0.0) distance_ = 0.0;  // rounding at an exact lap
   ApplyPose();
-  const double raises = std::abs(laps);
+  // A frame covers a handful of laps at the most; a follow speed far past anything the
+  // road allows must not turn one frame into billions of signals.
+  constexpr double kMaxRaisesPerFrame = 64.0;
+  const double raises = std::min(std::abs(laps), kMaxRaisesPerFrame);
   for (double i = 0.0; i < raises; i += 1.0) {
     // A callback may stop the ride (deactivate the ball, turn following off): the laps
     // left over in this frame then no longer count.

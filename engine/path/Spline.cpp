@@ -59,6 +59,32 @@ void Spline::Rebuild() {
   if (built_.size() < 2) return;
 
   const std::size_t count = built_.size();
+  // For each point, the first and the last of the run of neighbours that repeat it. A
+  // point equal to the one before has that one's run start, and one equal to the one
+  // after has that one's run end, so a long run of repeats is walked once, not once per
+  // point.
+  runFirst_.resize(count);
+  runLast_.resize(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i > 0 && built_[i].position == built_[i - 1].position &&
+        SamePosition(built_[i].position, built_[i - 1].position)) {
+      runFirst_[i] = runFirst_[i - 1];
+      continue;
+    }
+    std::size_t first = i;
+    while (first > 0 && SamePosition(built_[first - 1].position, built_[i].position)) --first;
+    runFirst_[i] = first;
+  }
+  for (std::size_t i = count; i-- > 0;) {
+    if (i + 1 < count && built_[i].position == built_[i + 1].position &&
+        SamePosition(built_[i].position, built_[i + 1].position)) {
+      runLast_[i] = runLast_[i + 1];
+      continue;
+    }
+    std::size_t last = i;
+    while (last + 1 < count && SamePosition(built_[last + 1].position, built_[i].position)) ++last;
+    runLast_[i] = last;
+  }
   segments_.resize(count - 1);
   for (std::size_t i = 0; i + 1 < count; ++i) {
     Segment& segment = segments_[i];
@@ -67,11 +93,9 @@ void Spline::Rebuild() {
     segment.stationary = SamePosition(built_[i].position, built_[i + 1].position);
     // The end segments repeat their end point, so the curve starts and stops on the
     // first and last control points.
-    std::size_t before = i;
-    while (before > 0 && SamePosition(built_[before - 1].position, built_[i].position)) --before;
+    const std::size_t before = runFirst_[i];
     segment.before = static_cast<std::uint32_t>(before > 0 ? before - 1 : i);
-    std::size_t after = i + 1;
-    while (after + 1 < count && SamePosition(built_[after + 1].position, built_[i + 1].position)) ++after;
+    const std::size_t after = runLast_[i + 1];
     segment.after = static_cast<std::uint32_t>(after + 1 < count ? after + 1 : i + 1);
   }
 

@@ -103,6 +103,9 @@ class Spline {
   // |d position / d parameter| at the same samples.
   std::vector<double> speeds_;
   std::vector<Segment> segments_;
+  // Scratch of Rebuild(): where each point's run of repeats begins and ends.
+  std::vector<std::size_t> runFirst_;
+  std::vector<std::size_t> runLast_;
   double length_ = 0.0;
   std::uint64_t version_ = 0;
 };

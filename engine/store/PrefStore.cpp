@@ -12,7 +12,7 @@ namespace engine {
 PrefStore::PrefStore(const DataDirectory& directory, SafeFileWriter& writer) : _writer(writer) {
   _loadResult = ReadWithRecovery(directory, kFileName, [this](std::string_view text, std::string* error) {
     return Accept(text, error);
-  });
+  }, kMaxFileBytes);
 }
 
 PrefStore::~PrefStore() {

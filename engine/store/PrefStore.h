@@ -3,6 +3,7 @@
 // reach prefs.json through the safe writer a second after the first unsaved change, on
 // Flush (quit, app paused) and on QueueWrite (each time the save file is written, so
 // money and the save never drift apart). Used from the game thread only.
+#include <cstddef>
 #include <map>
 #include <optional>
 #include <string>
@@ -18,6 +19,8 @@ class PrefStore {
  public:
   static constexpr const char* kFileName = "prefs.json";
   static constexpr double kSaveDelaySeconds = 1.0;
+  // A few integers fit in far less; a larger file is refused like a broken one.
+  static constexpr std::size_t kMaxFileBytes = 64u << 10;
 
   // Loads prefs.json (or its backup) at once.
   PrefStore(const DataDirectory& directory, SafeFileWriter& writer);

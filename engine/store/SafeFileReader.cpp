@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -34,10 +35,10 @@ std::string BaseName(const std::string& path) {
 }
 
 // Reads `path` and offers it to `accept`. A copy that is refused is moved aside.
-bool TryCopy(const std::string& path, const AcceptText& accept) {
+bool TryCopy(const std::string& path, const AcceptText& accept, std::size_t maxBytes) {
   std::string text;
   std::string reason;
-  bool ok = ReadWholeFile(path, text, &reason);
+  bool ok = ReadWholeFile(path, text, &reason, maxBytes);
   if (ok) ok = accept(text, &reason);
   if (ok) return true;
   std::string moveError;
@@ -63,16 +64,27 @@ const char* ToString(LoadStatus status) {
   return "?";
 }
 
-bool ReadWholeFile(const std::string& path, std::string& text, std::string* error) {
+bool ReadWholeFile(const std::string& path, std::string& text, std::string* error, std::size_t maxBytes) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     if (error) *error = std::string("cannot open: ") + std::strerror(errno);
     return false;
   }
+  const auto tooLarge = [&] {
+    if (error) *error = "larger than " + std::to_string(maxBytes) + " bytes";
+    ::close(fd);
+    return false;
+  };
+  // A regular file says its size up front; anything else is read until it passes the cap.
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<std::uint64_t>(st.st_size) > maxBytes)
+    return tooLarge();
   std::string content;
   char buffer[65536];
   for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof(buffer));
+    // One byte past the cap is enough to know the file is too large.
+    const std::size_t left = maxBytes - content.size();
+    const ssize_t n = ::read(fd, buffer, left >= sizeof(buffer) ? sizeof(buffer) : left + 1);
     if (n < 0) {
       if (errno == EINTR) continue;
       if (error) *error = std::string("cannot read: ") + std::strerror(errno);
@@ -81,6 +93,7 @@ bool ReadWholeFile(const std::string& path, std::string& text, std::string* erro
     }
     if (n == 0) break;
     content.append(buffer, static_cast<std::size_t>(n));
+    if (content.size() > maxBytes) return tooLarge();
   }
   ::close(fd);
   text = std::move(content);
@@ -112,7 +125,7 @@ std::string MoveAside(const std::string& path, std::string* error) {
 }
 
 LoadStatus ReadWithRecovery(const DataDirectory& directory, std::string_view name,
-                            const AcceptText& accept) {
+                            const AcceptText& accept, std::size_t maxBytes) {
   if (!DataDirectory::IsPlainFileName(name)) {
     std::fprintf(stderr, "pinspiral: refusing to read '%.*s': not a plain file name\n",
                  static_cast<int>(name.size()), name.data());
@@ -123,12 +136,12 @@ LoadStatus ReadWithRecovery(const DataDirectory& directory, std::string_view nam
   const bool hasMain = Exists(path);
   const bool hasBackup = Exists(bak);
   if (!hasMain && !hasBackup) return LoadStatus::Missing;
-  if (hasMain && TryCopy(path, accept)) return LoadStatus::Loaded;
+  if (hasMain && TryCopy(path, accept, maxBytes)) return LoadStatus::Loaded;
   if (!hasBackup) return LoadStatus::Unusable;
 
   std::string text;
   std::string reason;
-  if (!ReadWholeFile(bak, text, &reason) || !accept(text, &reason)) {
+  if (!ReadWholeFile(bak, text, &reason, maxBytes) || !accept(text, &reason)) {
     std::string moveError;
     const std::string movedTo = MoveAside(bak, &moveError);
     std::fprintf(stderr, "pinspiral: the backup %s is unusable too (%s)%s%s; starting without it\n",

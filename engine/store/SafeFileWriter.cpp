@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -74,7 +75,8 @@ bool CopyDurable(const std::string& from, const std::string& to, const std::stri
                  std::string* error) {
   std::string content;
   std::string reason;
-  if (!ReadWholeFile(from, content, &reason)) {
+  // Whatever is there is kept, however large.
+  if (!ReadWholeFile(from, content, &reason, std::numeric_limits<std::size_t>::max())) {
     if (error) *error = "cannot keep the old file: " + reason;
     return false;
   }

@@ -227,13 +227,23 @@ TEST(SceneFile, ABadSceneIsRefusedWholeAndNothingIsWritten) {
     return scene.dump();
   };
   struct Case {
-    std::string name;
+    std::string name;  // a name starting with '/' is a path to use as it stands
     std::string text;  // empty: the file does not exist
     std::string says;
   };
   auto broken = nlohmann::ordered_json::parse(defaultScene);
   broken["maps"][1]["roadPoints"] = nlohmann::ordered_json::array();
+  auto fast = nlohmann::ordered_json::parse(defaultScene);
+  fast["ball"]["speed"] = 3e38;
+  auto noisy = nlohmann::ordered_json::parse(defaultScene);
+  for (int i = 0; i < 1000; ++i) noisy["sounds"].push_back(noisy["sounds"][0]);
   const Case cases[] = {
+      {"/dev/zero", "", "larger than 1048576 bytes"},
+      {"the preferences as save", withSaveName("prefs.json"), "one of the game's own files"},
+      {"the analytics log as save", withSaveName("analytics.jsonl"), "one of the game's own files"},
+      {"a backup of the preferences as save", withSaveName("Prefs.json.bak"), "one of the game's own files"},
+      {"a ball speed of 3e38", fast.dump(), "ball speed"},
+      {"a thousand sounds", noisy.dump(), "at most 32 sounds"},
       {"missing", "", "cannot open"},
       {"not json", "{\"maps\": [", "scene"},
       {"wrong type", R"({"saveName": 5})", "saveName"},
@@ -243,7 +253,7 @@ TEST(SceneFile, ABadSceneIsRefusedWholeAndNothingIsWritten) {
       {"short road", broken.dump(), "roadPoints"},
   };
   for (const Case& c : cases) {
-    const auto path = dir / (c.name + ".json");
+    const auto path = c.name.starts_with('/') ? std::filesystem::path(c.name) : dir / (c.name + ".json");
     if (!c.text.empty()) WriteFile(path, c.text);
     const auto result =
         RunCommand(Binary() + " --headless --seconds 1 --data-dir " + data.Str() + " --scene '" + path.string() + "'");

@@ -81,6 +81,20 @@ TEST_F(Follower, LoopingRaisesTheEndOncePerLap) {
   }
 }
 
+TEST_F(Follower, AHugeSpeedRaisesABoundedNumberOfLapsInAFrame) {
+  SetPathPoints(path, Straight(10.0f));
+  follower.followSpeed = 3e38f;
+  // A guard so a follower without a bound stops after a while instead of hanging.
+  follower.onEndReached.Add([this] {
+    if (ends >= 100000) follower.follow = false;
+  });
+  scene.Tick(1.0 / 60.0);
+  EXPECT_GE(ends, 1);
+  EXPECT_LE(ends, 64);
+  EXPECT_GE(follower.GetDistance(), 0.0f);
+  EXPECT_LE(follower.GetDistance(), 10.0f);
+}
+
 TEST_F(Follower, WithoutLoopStopsAtTheEndAndRaisesOnce) {
   SetPathPoints(path, Straight(10.0f));
   follower.loop = false;

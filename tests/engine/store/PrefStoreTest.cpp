@@ -79,6 +79,25 @@ TEST(PrefStore, ABrokenFileIsMovedAsideAndTheBackupUsed) {
   EXPECT_EQ(dir.Get("prefs.json"), R"({"Money":40})");
 }
 
+TEST(PrefStore, AFileLargerThanItsCapIsRefusedUnreadAndKeptAside) {
+  store_test::TempDir dir;
+  // Valid JSON, many keys: a few integers never take this much.
+  std::string big = R"({"Money":77)";
+  for (int i = 0; big.size() <= engine::PrefStore::kMaxFileBytes; ++i) big += ",\"k" + std::to_string(i) + "\":1";
+  big += "}";
+  dir.Put("prefs.json", big);
+  dir.Put("prefs.json.bak", R"({"Money":40})");
+  testing::internal::CaptureStderr();
+  engine::Storage storage(dir.Path());
+  const std::string log = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(storage.Prefs().LoadResult(), engine::LoadStatus::LoadedFromBackup);
+  EXPECT_EQ(storage.Prefs().GetInt("Money", 0), 40);
+  EXPECT_FALSE(storage.Prefs().HasKey("k0"));
+  EXPECT_NE(log.find("larger than 65536 bytes"), std::string::npos) << log;
+  ASSERT_EQ(dir.Starting("prefs.json.corrupt-").size(), 1u);
+  EXPECT_EQ(dir.Get(dir.Starting("prefs.json.corrupt-")[0]), big);
+}
+
 TEST(PlayerPrefs, UsesTheStorageBoundToThisThread) {
   store_test::TempDir first;
   store_test::TempDir second;

@@ -96,6 +96,32 @@ TEST(ReadWithRecovery, AFolderInPlaceOfTheFileIsMovedAsideLikeAnyUnreadableCopy)
   EXPECT_EQ(dir.Starting("prefs.json.corrupt-").size(), 1u);
 }
 
+TEST(ReadWholeFile, ReadsUpToItsCapAndRefusesAnythingLonger) {
+  store_test::TempDir dir;
+  dir.Put("exact", std::string(1000, 'a'));
+  dir.Put("over", std::string(1001, 'a'));
+  struct Case {
+    std::string path;
+    bool read;
+  } const cases[] = {
+      {dir.File("exact"), true},
+      {dir.File("over"), false},
+      // No size up front and no end: read only until it passes the cap.
+      {"/dev/zero", false},
+  };
+  for (const Case& c : cases) {
+    std::string text = "before";
+    std::string error;
+    EXPECT_EQ(engine::ReadWholeFile(c.path, text, &error, 1000), c.read) << c.path;
+    if (c.read) {
+      EXPECT_EQ(text.size(), 1000u) << c.path;
+    } else {
+      EXPECT_EQ(text, "before") << c.path;
+      EXPECT_EQ(error, "larger than 1000 bytes") << c.path;
+    }
+  }
+}
+
 TEST(MoveAside, NeverReplacesAnEarlierMovedAsideCopy) {
   store_test::TempDir dir;
   std::vector<std::string> targets;
