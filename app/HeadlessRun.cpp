@@ -39,5 +39,6 @@ HeadlessResult RunHeadless(const SceneConfig& scene, const HeadlessOptions& opti
     result.summary = MakeSummary(game, options.seconds, frames, options.dumpHud);
     world.Quit();
   }
+  result.saved = CloseStorage(storage);
   return result;
 }

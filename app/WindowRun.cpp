@@ -48,6 +48,7 @@ struct GameWindow::Impl {
   WindowOptions options;
   bool fixedStep = false;
   bool quitDone = false;
+  bool saved = true;
   std::int64_t frames = 0;
   double elapsed = 0.0;
   std::chrono::steady_clock::time_point last{};
@@ -224,11 +225,13 @@ void GameWindow::SetDrawing(bool drawing) {
 }
 double GameWindow::Elapsed() const { return impl_->elapsed; }
 
-void GameWindow::Quit() {
+bool GameWindow::Quit() {
   Impl& s = *impl_;
-  if (s.scene == nullptr || s.quitDone) return;
+  if (s.scene == nullptr || s.quitDone) return s.saved;
   s.quitDone = true;
   s.scene->Quit();
+  s.saved = CloseStorage(*s.storage);
+  return s.saved;
 }
 
 GameWorld& GameWindow::World() { return impl_->world; }
@@ -272,7 +275,7 @@ int RunWindowed(const SceneConfig& config, const WindowOptions& options) {
       code = 1;
     }
   }
-  game.Quit();
+  if (!game.Quit() && code == 0) code = kExitNotSaved;
   return code;
 }
 
@@ -294,7 +297,7 @@ void GameWindow::Capture(std::vector<std::uint8_t>&) {}
 std::int64_t GameWindow::FrameCount() const { return 0; }
 void GameWindow::SetDrawing(bool) {}
 double GameWindow::Elapsed() const { return 0.0; }
-void GameWindow::Quit() {}
+bool GameWindow::Quit() { return true; }
 GameWorld& GameWindow::World() { return impl_->world; }
 engine::Scene& GameWindow::Scene() { engine::AssertFailed("window", "a game window that never opened has no scene", __FILE__, __LINE__); }
 int GameWindow::Width() const { return 0; }

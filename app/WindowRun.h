@@ -71,8 +71,9 @@ class GameWindow {
   // While off, ticks of the scene draw nothing (a run fast-forwarded without being shown).
   void SetDrawing(bool drawing);
 
-  // Quit callbacks, then the stores are flushed; the window stays open until destruction.
-  void Quit();
+  // Quit callbacks, then the stores are flushed and closed; the window stays open until
+  // destruction. False when some progress could not be written (stderr says which).
+  bool Quit();
 
   GameWorld& World();
   engine::Scene& Scene();
@@ -88,5 +89,6 @@ class GameWindow {
 
 // Runs the game until the player quits or the frames/seconds run out, then writes the
 // screenshot if one was asked for. Returns 0, or kExitNoWindow (with a message on stderr
-// suggesting --headless) when no window can be opened, or 1 when the screenshot fails.
+// suggesting --headless) when no window can be opened, 1 when the screenshot fails, or
+// kExitNotSaved when progress could not be written by the end.
 int RunWindowed(const SceneConfig& config, const WindowOptions& options);

@@ -96,5 +96,5 @@ int main(int argc, char** argv) {
   options.touches = std::move(touches);
   const HeadlessResult result = RunHeadless(*scene, options);
   std::printf("%s\n", result.summary.c_str());
-  return 0;
+  return result.saved ? 0 : kExitNotSaved;
 }

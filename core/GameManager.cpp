@@ -321,9 +321,22 @@ void GameManager::LoadPlayerData() {
     if (hadProgress) engine::PlayerPrefs::SetInt(kMoneyKey, money);
     return;
   }
-  if (engine::PlayerPrefs::GetInt(kSaveDataKey, 0) == 0) {
+  // The save says by itself whether it holds progress: at least one unlocked map and its
+  // road. The preferences are written after the save (and may be lost or broken on their
+  // own), so they can only confirm a save, never throw a readable one away.
+  if (PlayerSaveData.numMapUnlock < 1 || PlayerSaveData.roadsUnlock.empty()) {
     InitialiseProgress();
     return;
+  }
+  if (engine::PlayerPrefs::GetInt(kSaveDataKey, 0) != 1) {
+    std::fprintf(stderr, "pinspiral: the preferences do not know the save (lost, broken or behind it); "
+                         "the save is kept\n");
+    engine::PlayerPrefs::SetInt(kSaveDataKey, 1);
+  }
+  if (!engine::PlayerPrefs::HasKey(kMoneyKey)) {
+    std::fprintf(stderr, "pinspiral: no usable money in the preferences; the save is kept and the money "
+                         "starts again at %d\n", kStartMoney);
+    SetStartMoney();
   }
   // A file from elsewhere may claim more maps than the scene has, or none.
   PlayerSaveData.numMapUnlock = std::clamp(PlayerSaveData.numMapUnlock, 1, std::max<int>(1, static_cast<int>(_lstRoadMap.size())));

@@ -39,6 +39,9 @@ class VelkUtilies {
         storage->Directory(), filename,
         [&data](std::string_view text, std::string* error) { return engine::FromJsonText(text, data, error); });
     if (status == engine::LoadStatus::Missing) SaveData(data, filename);
+    // What is left of a file that did not read must not become the backup.
+    if (status == engine::LoadStatus::LoadedFromBackup || status == engine::LoadStatus::Unusable)
+      storage->Writer().KeepBackup(filename);
     return status;
   }
 

@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "engine/store/DataDirectory.h"
 #include "engine/store/SafeFileReader.h"
@@ -19,7 +21,9 @@ class PrefStore {
   static constexpr const char* kFileName = "prefs.json";
   static constexpr double kSaveDelaySeconds = 1.0;
 
-  // Loads prefs.json (or its backup) at once.
+  // Loads prefs.json (or its backup) at once. A value of prefs.json that cannot be used
+  // (not a 32-bit integer) is taken from prefs.json.bak instead, and the mended values are
+  // written back at once, leaving the backup as it was.
   PrefStore(const DataDirectory& directory, SafeFileWriter& writer);
   // Hands unsaved values to the writer, which flushes them before it stops.
   ~PrefStore();
@@ -42,6 +46,7 @@ class PrefStore {
 
  private:
   bool Accept(std::string_view text, std::string* error);
+  void MendFromBackup(const DataDirectory& directory);
   void WriteText(std::string& out) const;
 
   SafeFileWriter& _writer;
@@ -51,6 +56,8 @@ class PrefStore {
   std::optional<double> _lastTick;
   LoadStatus _loadResult = LoadStatus::Missing;
   std::string _text;
+  // Keys of the accepted copy whose values could not be used, each with why.
+  std::vector<std::pair<std::string, std::string>> _unusable;
 };
 
 }  // namespace engine

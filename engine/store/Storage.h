@@ -5,6 +5,7 @@
 // test process never share files.
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/store/DataDirectory.h"
 #include "engine/store/PrefStore.h"
@@ -14,9 +15,15 @@ namespace engine {
 
 class Storage {
  public:
+  // Files that an interrupted write left behind (NAME.tmp) are removed first.
   explicit Storage(std::string directory);
   // Unsaved preferences are queued, then the writer flushes and stops.
   ~Storage();
+
+  // The end of a run: unsaved preferences are queued, every waiting file gets its last
+  // try and the writer stops. Returns the files that could not be written, each as
+  // "NAME (why)"; the caller tells the player. Nothing is written after this.
+  std::vector<std::string> Close();
   Storage(const Storage&) = delete;
   Storage& operator=(const Storage&) = delete;
 

@@ -84,6 +84,31 @@ TEST(HeadlessRun, TheSameRunGivesTheSameLineAndTheSameSaveBytes) {
   EXPECT_EQ(testing_support::ReadFile(a / "playerdata.json"), testing_support::ReadFile(b / "playerdata.json"));
 }
 
+// A disk that fills up during a run: the save that could not be written by the end is
+// reported and the run fails; the earlier save and the analytics log stay readable.
+TEST(HeadlessRun, ASaveThatCouldNotBeWrittenFailsTheRun) {
+  TempDir dir;
+  const std::string args = " --headless --autoplay greedy --data-dir " + dir.Str();
+  const auto first = RunCommand(Binary() + args + " --seconds 1");
+  ASSERT_EQ(first.exitCode, 0) << first.err;
+  const std::string firstSave = testing_support::ReadFile(dir / "playerdata.json");
+  // No file may grow past 1 KiB: the save cannot be written and the log is cut mid-line.
+  // The limit binds root too; its signal is ignored so that writes fail instead.
+  const auto full = RunCommand("bash -c \"trap '' XFSZ; ulimit -f 1; exec " + Binary() + args + " --seconds 60\"");
+  EXPECT_NE(full.exitCode, 0);
+  EXPECT_NE(full.err.find("could not be saved: playerdata.json"), std::string::npos) << full.err;
+  EXPECT_EQ(testing_support::ReadFile(dir / "playerdata.json"), firstSave);
+
+  const auto next = RunCommand(Binary() + args + " --seconds 1");
+  EXPECT_EQ(next.exitCode, 0) << next.err;
+  const std::string log = testing_support::ReadFile(dir / "analytics.jsonl");
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(log.back(), '\n');
+  std::size_t start = 0;
+  for (std::size_t end; (end = log.find('\n', start)) != std::string::npos; start = end + 1)
+    EXPECT_NO_THROW((void)nlohmann::json::parse(log.substr(start, end - start))) << log.substr(start, end - start);
+}
+
 TEST(CommandLine, HelpListsEveryOption) {
   const auto result = RunCommand(Binary() + " --help");
   EXPECT_EQ(result.exitCode, 0);
