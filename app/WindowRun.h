@@ -25,6 +25,9 @@ struct WindowOptions {
   std::string dataDir;         // empty: $PINSPIRAL_DATA_DIR, the XDG folder, else SDL's
   // Runs before each frame's tick, frames counted from 0: a place for autoplay or taps.
   std::function<void(GameWorld&, engine::Scene&, std::int64_t frame)> beforeFrame;
+  // Runs after the player started over and a fresh scene was built: whatever held on to
+  // the old scene lets go of it here.
+  std::function<void()> afterStartOver;
   // Every frame 1/60 s of game time, as in a screenshot run (tests and benchmarks).
   bool fixedStep = false;
   // Draw the window without showing it (tests and benchmarks).

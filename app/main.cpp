@@ -85,6 +85,7 @@ int main(int argc, char** argv) {
         }
       };
     }
+    window.afterStartOver = [&player] { player.reset(); };
     // 2, with a message that suggests --headless, when no window can be opened.
     return RunWindowed(*scene, window);
   }

@@ -344,6 +344,8 @@ void GameManager::LoadPlayerData() {
   for (std::size_t i = 0; i < restored; ++i) _lstRoadMap[i]->LoadRoadData(PlayerSaveData.roadsUnlock[i]);
 }
 
+void GameManager::StartOver() { VelkUtilies::RequestStartOver(saveName); }
+
 void GameManager::SavePlayerData() {
   const std::size_t unlocked = std::min(static_cast<std::size_t>(std::max(PlayerSaveData.numMapUnlock, 0)), _lstRoadMap.size());
   for (std::size_t i = 0; i < unlocked; ++i) {

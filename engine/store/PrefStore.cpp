@@ -134,6 +134,12 @@ void PrefStore::QueueWrite() {
   _dirtySince.reset();
 }
 
+void PrefStore::Reset() {
+  _values.clear();
+  _dirty = false;
+  _dirtySince.reset();
+}
+
 void PrefStore::Flush() {
   QueueWrite();
   _writer.Flush();

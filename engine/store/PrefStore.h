@@ -38,6 +38,8 @@ class PrefStore {
   void Tick(double realNow);
   void QueueWrite();
   void Flush();
+  // Forgets every value, saved or not (starting over); nothing is written for it.
+  void Reset();
 
   bool HasUnsavedChanges() const { return _dirty; }
   LoadStatus LoadResult() const { return _loadResult; }

@@ -160,6 +160,18 @@ std::vector<std::string> SafeFileWriter::Stop() {
   return unsaved;
 }
 
+void SafeFileWriter::Forget(std::string_view name) {
+  std::unique_lock lock(_mutex);
+  const auto found = _entries.find(name);
+  if (found == _entries.end()) return;
+  // One being written right now finishes first.
+  _done.wait(lock, [&] { return !found->second.busy; });
+  found->second.pending = false;
+  found->second.failing = false;
+  found->second.keepBackup = false;
+  found->second.error.clear();
+}
+
 void SafeFileWriter::KeepBackup(std::string_view name) {
   std::lock_guard lock(_mutex);
   auto found = _entries.find(name);

@@ -50,6 +50,9 @@ class SafeFileWriter {
   // read (or read only in part), and a file that failed to read must never become the
   // backup of the one that did.
   void KeepBackup(std::string_view name);
+  // Drops whatever is still waiting for `name` (a write that keeps failing), so that it
+  // never reaches the disk.
+  void Forget(std::string_view name);
   // Gives every waiting file one last try, then stops the thread. Returns the files whose
   // newest text (or removal) still did not reach the disk, each as "NAME (why)". Later
   // requests are refused with a message.

@@ -109,6 +109,34 @@ TEST(HeadlessRun, ASaveThatCouldNotBeWrittenFailsTheRun) {
     EXPECT_NO_THROW((void)nlohmann::json::parse(log.substr(start, end - start))) << log.substr(start, end - start);
 }
 
+// The settings gear, "Start over", then "Yes": the run goes on in a fresh game, and the
+// old progress waits in a dated folder.
+TEST(HeadlessRun, StartingOverRestartsTheGameFresh) {
+  TempDir dir;
+  const auto played = RunCommand(Binary() + " --headless --autoplay greedy --seconds 30 --data-dir " + dir.Str());
+  ASSERT_EQ(played.exitCode, 0) << played.err;
+  const std::string oldSave = testing_support::ReadFile(dir / "playerdata.json");
+  WriteFile(dir / "presses.txt",
+            "1.0 down 0 502 916\n1.05 up 0 502 916\n"    // the gear
+            "2.0 down 0 270 258\n2.05 up 0 270 258\n"    // Start over
+            "3.0 down 0 200 440\n3.05 up 0 200 440\n");  // Yes
+  const auto result = RunCommand(Binary() + " --headless --seconds 5 --data-dir " + dir.Str() + " --touch-script " +
+                                 (dir / "presses.txt").string());
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_NE(result.err.find("started over"), std::string::npos) << result.err;
+  const auto line = nlohmann::json::parse(result.out);
+  EXPECT_EQ(line["maps_unlocked"], 1);
+  EXPECT_EQ(line["roads"][0]["balls"], 1);
+  EXPECT_EQ(line["roads"][0]["add_ball"], 0);
+  EXPECT_EQ(line["money"], 120 + line["pin_contacts"].get<int>());
+  std::vector<std::filesystem::path> folders;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+    if (entry.path().filename().string().rfind("startover-", 0) == 0) folders.push_back(entry.path());
+  ASSERT_EQ(folders.size(), 1u);
+  EXPECT_EQ(testing_support::ReadFile(folders[0] / "playerdata.json"), oldSave);
+  EXPECT_TRUE(std::filesystem::exists(folders[0] / "prefs.json"));
+}
+
 TEST(CommandLine, HelpListsEveryOption) {
   const auto result = RunCommand(Binary() + " --help");
   EXPECT_EQ(result.exitCode, 0);

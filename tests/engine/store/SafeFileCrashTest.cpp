@@ -93,6 +93,7 @@ TEST(SafeFileCrash, TheBackupIsAlwaysAFileOfItsOwn) {
   std::mt19937 random(99);
   std::uniform_int_distribution<int> delayUs(300, 6000);
   int bothSeen = 0;
+  bool seenAny = false;
   for (int round = 0; round < 150; ++round) {
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
@@ -110,7 +111,9 @@ TEST(SafeFileCrash, TheBackupIsAlwaysAFileOfItsOwn) {
     struct stat backup {};
     const bool hasSave = ::stat(dir.File("prefs.json").c_str(), &save) == 0;
     const bool hasBackup = ::stat(dir.File("prefs.json.bak").c_str(), &backup) == 0;
-    EXPECT_TRUE(hasSave || hasBackup || round == 0) << "round " << round;
+    // Once a write has finished, one copy or the other is always there.
+    EXPECT_TRUE(hasSave || hasBackup || !seenAny) << "round " << round;
+    seenAny |= hasSave || hasBackup;
     if (hasSave && hasBackup) {
       ++bothSeen;
       EXPECT_NE(save.st_ino, backup.st_ino) << "the backup is the save itself after round " << round;
