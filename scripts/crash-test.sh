@@ -5,14 +5,18 @@
 #
 # Every round starts `pinspiral --headless --autoplay greedy` on one data folder that
 # persists across the rounds, kills it with SIGKILL after a random 20 to 500 ms and then
-# checks the folder:
+# checks the folder. Each round plays one calendar day later (--today), so every start
+# counts a retention day and rewrites the save at once, and the kills also land on the
+# saves of a start, not only on the purchases (a game that has bought everything saves
+# nothing more). The first round is played to its end (400 s of play) so that the day
+# counting has begun. After each round:
 #   - playerdata.json and prefs.json, and each one's .bak, parse wherever they exist, and
 #     the save (or, when a kill fell between the two renames of a write, its backup) is
 #     there once the first run has written it;
 #   - no file was moved aside as unreadable (no *.corrupt-* name, no message saying so),
 #     and each backup is a file of its own, not a second name of the file it backs up;
-#   - no road's counter (balls bought, pins, loops, merges, ball level) and not the number
-#     of unlocked maps is lower than after the round before. A headless run saves every
+#   - no road's counter (balls bought, pins, loops, merges, ball level), not the number
+#     of unlocked maps and not the retention days are lower than after the round before. A headless run saves every
 #     change at once, so even "the last second of play" may not be lost from the disk.
 # Prints one summary line; exits 1 on any loss, 2 when it cannot run.
 #
@@ -35,7 +39,7 @@ work="$(mktemp -d "${TMPDIR:-/tmp}/pinspiral-crash.XXXXXX")"
 trap 'rm -rf "$work"' EXIT
 
 python3 - "$binary" "$work" "$rounds" <<'PY'
-import json, os, random, signal, subprocess, sys, time
+import datetime, json, os, random, signal, subprocess, sys, time
 
 binary, work, rounds = sys.argv[1], sys.argv[2], int(sys.argv[3])
 data = os.path.join(work, "data")
@@ -85,13 +89,16 @@ def check_files(round_no):
 def progress(save):
     """(maps unlocked, per road counters) of a save."""
     roads = save.get("roadsUnlock") or []
-    return save.get("numMapUnlock", 0), [tuple(int(r.get(k, 0)) for k in COUNTERS) for r in roads]
+    return (save.get("numMapUnlock", 0), [tuple(int(r.get(k, 0)) for k in COUNTERS) for r in roads],
+            save.get("retentionDay", 0))
 
 
 def went_back(before, after):
-    maps_before, roads_before = before
-    maps_after, roads_after = after
+    maps_before, roads_before, days_before = before
+    maps_after, roads_after, days_after = after
     problems = []
+    if days_after < days_before:
+        problems.append(f"retention days {days_before} -> {days_after}")
     if maps_after < maps_before:
         problems.append(f"maps unlocked {maps_before} -> {maps_after}")
     for i, old in enumerate(roads_before[:maps_before]):
@@ -113,13 +120,17 @@ with open(log_path, "wb") as log:
         done = round_no
         log.write(f"--- round {round_no}\n".encode())
         log.flush()
+        today = (datetime.date(2027, 1, 1) + datetime.timedelta(days=round_no)).isoformat()
         child = subprocess.Popen(
-            [binary, "--headless", "--autoplay", "greedy", "--seconds", "1000000", "--data-dir", data,
-             "--seed", str(rng.randrange(1, 1 << 32))],
+            [binary, "--headless", "--autoplay", "greedy", "--seconds", "400" if round_no == 1 else "1000000",
+             "--data-dir", data, "--today", today, "--seed", str(rng.randrange(1, 1 << 32))],
             stdout=subprocess.DEVNULL, stderr=log)
-        time.sleep(rng.uniform(0.02, 0.5))
-        child.send_signal(signal.SIGKILL)
-        child.wait()
+        if round_no == 1:
+            child.wait()
+        else:
+            time.sleep(rng.uniform(0.02, 0.5))
+            child.send_signal(signal.SIGKILL)
+            child.wait()
         save = check_files(round_no)
         for candidate in ("playerdata.json", "playerdata.json.bak"):
             path = os.path.join(data, candidate)
@@ -151,11 +162,12 @@ with open(log_path, "rb") as f:
             losses.append("the game said: " + line)
 
 seconds = time.monotonic() - started
-maps, roads = last if last else (0, [])
+maps, roads, days = last if last else (0, [], 0)
 totals = [sum(r[i] for r in roads) for i in range(len(COUNTERS))] if roads else [0] * len(COUNTERS)
 print(f"crash-test: {done} rounds in {seconds:.0f} s, {len(losses)} losses; "
       f"{stats['rewritten']} rounds rewrote the save, {stats['progressed']} saved more progress, {stats['only_backup']} kills left only the backup, "
       f"{stats['tmp_left']} temporaries left for the next start; at the end {maps} maps unlocked, "
+      f"{days} retention days, "
       f"balls bought {totals[0]}, pins {totals[1]}, loops {totals[2]}, merges {totals[3]}")
 for loss in losses[:20]:
     print("  " + loss)

@@ -168,7 +168,9 @@ TEST(LoadPlayerData, AReadableSaveIsKeptWhateverThePreferencesSay) {
       game.SavePlayerData();
     }
     const std::string err = testing::internal::GetCapturedStderr();
-    if (c.money == 120) EXPECT_NE(err.find("the save is kept"), std::string::npos) << err;
+    if (c.money == 120) {
+      EXPECT_NE(err.find("the save is kept"), std::string::npos) << err;
+    }
     // The next save (and its backup) still hold every road and map.
     for (const char* file : {"playerdata.json", "playerdata.json.bak"}) {
       const auto after = nlohmann::json::parse(ReadFile(dir / file));

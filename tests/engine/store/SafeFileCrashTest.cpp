@@ -119,8 +119,11 @@ TEST(SafeFileCrash, TheBackupIsAlwaysAFileOfItsOwn) {
       EXPECT_NE(save.st_ino, backup.st_ino) << "the backup is the save itself after round " << round;
       EXPECT_EQ(backup.st_nlink, 1u) << "round " << round;
     }
-    for (const char* name : {"prefs.json", "prefs.json.bak"})
-      if (dir.Has(name)) EXPECT_GT(ReadGeneration(dir.Get(name)), 0) << name << " after round " << round;
+    for (const char* name : {"prefs.json", "prefs.json.bak"}) {
+      if (dir.Has(name)) {
+        EXPECT_GT(ReadGeneration(dir.Get(name)), 0) << name << " after round " << round;
+      }
+    }
     if (::testing::Test::HasFailure()) break;
   }
   EXPECT_GT(bothSeen, 0);
