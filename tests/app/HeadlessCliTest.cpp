@@ -106,7 +106,7 @@ TEST(HeadlessRun, ASaveThatCouldNotBeWrittenFailsTheRun) {
   EXPECT_EQ(log.back(), '\n');
   std::size_t start = 0;
   for (std::size_t end; (end = log.find('\n', start)) != std::string::npos; start = end + 1)
-    EXPECT_NO_THROW((void)nlohmann::json::parse(log.substr(start, end - start))) << log.substr(start, end - start);
+    EXPECT_TRUE(nlohmann::json::accept(log.substr(start, end - start))) << log.substr(start, end - start);
 }
 
 // The settings gear, "Start over", then "Yes": the run goes on in a fresh game, and the
