@@ -22,6 +22,7 @@ struct HeadlessOptions {
 struct HeadlessResult {
   std::int64_t frames = 0;
   std::string summary;  // one JSON line
+  bool saved = true;    // every file was written by the end (else stderr says which)
 };
 
 inline constexpr int kHeadlessFramesPerSecond = 60;

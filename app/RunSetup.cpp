@@ -1,8 +1,11 @@
 #include "app/RunSetup.h"
 
+#include <cstdio>
+
 #include "engine/platform/MainThreadQueue.h"
 #include "engine/platform/NetworkReachability.h"
 #include "engine/scene/Scene.h"
+#include "engine/store/Storage.h"
 #include "game/GameSetup.h"
 #include "ui/UIManager.h"
 
@@ -28,4 +31,12 @@ void AddRunServices(engine::Scene& scene, const RunOptions& options, RunClock cl
 
 void ApplyRunOptions(const GameWorld& world, const RunOptions& options) {
   if (options.cheat && world.hud != nullptr) world.hud->EnableCheat();
+}
+
+bool CloseStorage(engine::Storage& storage) {
+  const std::vector<std::string> unsaved = storage.Close();
+  for (const std::string& file : unsaved)
+    std::fprintf(stderr, "pinspiral: progress could not be saved: %s; the last copy on disk is older\n",
+                 file.c_str());
+  return unsaved.empty();
 }

@@ -9,6 +9,7 @@
 
 namespace engine {
 class Scene;
+class Storage;
 }
 struct GameWorld;
 
@@ -31,3 +32,10 @@ enum class RunClock {
 void AddRunServices(engine::Scene& scene, const RunOptions& options, RunClock clock);
 // What the options change in the built game (the cheat button).
 void ApplyRunOptions(const GameWorld& world, const RunOptions& options);
+
+// Exit code of a run that could not write all of its progress by its end.
+inline constexpr int kExitNotSaved = 3;
+
+// The end of a run's files: every waiting file gets its last try. Says on stderr which
+// ones could not be written (the run then ends with kExitNotSaved); true when all were.
+bool CloseStorage(engine::Storage& storage);

@@ -48,6 +48,7 @@ struct GameWindow::Impl {
   WindowOptions options;
   bool fixedStep = false;
   bool quitDone = false;
+  bool saved = true;
   std::int64_t frames = 0;
   double elapsed = 0.0;
   std::chrono::steady_clock::time_point last{};
@@ -56,6 +57,10 @@ struct GameWindow::Impl {
   std::vector<std::pair<engine::RectTransform*, glm::vec2>> anchored;
   engine::SdlMixerBackend* sound = nullptr;
 
+  SceneConfig config;
+
+  void BuildScene();
+  void StartOver();
   void ApplySize();
   void DefineBallSprites(int maps);
   void PaceFrame();
@@ -156,26 +161,44 @@ bool GameWindow::Open(const SceneConfig& config, const WindowOptions& options, s
   std::string dataDir = engine::DataDirectory::Resolve(options.dataDir);
   if (dataDir.empty()) dataDir = engine::RenderWindow::PrefPath();
   s.storage = std::make_unique<engine::Storage>(dataDir);
-  s.scene = std::make_unique<engine::Scene>(s.storage.get());
-  s.bind = std::make_unique<engine::Scene::Bind>(*s.scene);
+  s.config = config;
+  s.BuildScene();
+  return true;
+}
+
+// The game's scene with its sound, services and HUD sizes, drawn by the renderer: at
+// opening, and again each time the player starts over.
+void GameWindow::Impl::BuildScene() {
+  scene = std::make_unique<engine::Scene>(storage.get());
+  bind = std::make_unique<engine::Scene::Bind>(*scene);
   // The real sound, added before the game is built so the set-up uses it; its device
   // opens once the first frame is up.
-  auto sound = std::make_unique<engine::SdlMixerBackend>();
-  s.sound = sound.get();
-  s.scene->AddService<engine::AudioSystem>(std::move(sound));
-  s.scene->screenWidth = s.window.Width();
-  s.scene->screenHeight = s.window.Height();
+  auto backend = std::make_unique<engine::SdlMixerBackend>();
+  sound = backend.get();
+  scene->AddService<engine::AudioSystem>(std::move(backend));
+  scene->screenWidth = window.Width();
+  scene->screenHeight = window.Height();
   // A run on fixed steps (a screenshot, a test) keeps its ads on the scene's clock too, so
   // it gives the same picture every time; a player's run uses the wall clock.
   const bool fixed = options.fixedStep || !options.screenshotPath.empty();
-  AddRunServices(*s.scene, options.run, fixed ? RunClock::Virtual : RunClock::Wall);
-  s.world = BuildGame(*s.scene, config);
-  ApplyRunOptions(s.world, options.run);
-  if (s.world.tweens != nullptr) s.world.tweens->Seed(options.seed);
-  s.ApplySize();
-  s.DefineBallSprites(static_cast<int>(config.maps.size()));
-  s.renderer->Attach(*s.scene);
-  return true;
+  AddRunServices(*scene, options.run, fixed ? RunClock::Virtual : RunClock::Wall);
+  world = BuildGame(*scene, config);
+  ApplyRunOptions(world, options.run);
+  if (world.tweens != nullptr) world.tweens->Seed(options.seed);
+  ApplySize();
+  DefineBallSprites(static_cast<int>(config.maps.size()));
+  renderer->Attach(*scene);
+}
+
+// The old scene goes first (its last saves are written), then its files are moved aside.
+void GameWindow::Impl::StartOver() {
+  bind.reset();
+  scene.reset();
+  sound = nullptr;
+  storage->StartOver();
+  BuildScene();
+  if (sound != nullptr) sound->OpenDevice();
+  if (options.afterStartOver) options.afterStartOver();
 }
 
 bool GameWindow::Frame(std::vector<std::uint8_t>* capture) {
@@ -203,6 +226,7 @@ bool GameWindow::Frame(std::vector<std::uint8_t>* capture) {
   }
   s.last = now;
   s.scene->Tick(dt);
+  if (s.storage->StartOverRequested()) s.StartOver();
   s.elapsed += dt;
   ++s.frames;
   if (capture != nullptr) s.window.ReadPixels(*capture);
@@ -224,11 +248,13 @@ void GameWindow::SetDrawing(bool drawing) {
 }
 double GameWindow::Elapsed() const { return impl_->elapsed; }
 
-void GameWindow::Quit() {
+bool GameWindow::Quit() {
   Impl& s = *impl_;
-  if (s.scene == nullptr || s.quitDone) return;
+  if (s.scene == nullptr || s.quitDone) return s.saved;
   s.quitDone = true;
   s.scene->Quit();
+  s.saved = CloseStorage(*s.storage);
+  return s.saved;
 }
 
 GameWorld& GameWindow::World() { return impl_->world; }
@@ -272,7 +298,7 @@ int RunWindowed(const SceneConfig& config, const WindowOptions& options) {
       code = 1;
     }
   }
-  game.Quit();
+  if (!game.Quit() && code == 0) code = kExitNotSaved;
   return code;
 }
 
@@ -294,7 +320,7 @@ void GameWindow::Capture(std::vector<std::uint8_t>&) {}
 std::int64_t GameWindow::FrameCount() const { return 0; }
 void GameWindow::SetDrawing(bool) {}
 double GameWindow::Elapsed() const { return 0.0; }
-void GameWindow::Quit() {}
+bool GameWindow::Quit() { return true; }
 GameWorld& GameWindow::World() { return impl_->world; }
 engine::Scene& GameWindow::Scene() { engine::AssertFailed("window", "a game window that never opened has no scene", __FILE__, __LINE__); }
 int GameWindow::Width() const { return 0; }

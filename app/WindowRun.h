@@ -25,6 +25,9 @@ struct WindowOptions {
   std::string dataDir;         // empty: $PINSPIRAL_DATA_DIR, the XDG folder, else SDL's
   // Runs before each frame's tick, frames counted from 0: a place for autoplay or taps.
   std::function<void(GameWorld&, engine::Scene&, std::int64_t frame)> beforeFrame;
+  // Runs after the player started over and a fresh scene was built: whatever held on to
+  // the old scene lets go of it here.
+  std::function<void()> afterStartOver;
   // Every frame 1/60 s of game time, as in a screenshot run (tests and benchmarks).
   bool fixedStep = false;
   // Draw the window without showing it (tests and benchmarks).
@@ -71,8 +74,9 @@ class GameWindow {
   // While off, ticks of the scene draw nothing (a run fast-forwarded without being shown).
   void SetDrawing(bool drawing);
 
-  // Quit callbacks, then the stores are flushed; the window stays open until destruction.
-  void Quit();
+  // Quit callbacks, then the stores are flushed and closed; the window stays open until
+  // destruction. False when some progress could not be written (stderr says which).
+  bool Quit();
 
   GameWorld& World();
   engine::Scene& Scene();
@@ -88,5 +92,6 @@ class GameWindow {
 
 // Runs the game until the player quits or the frames/seconds run out, then writes the
 // screenshot if one was asked for. Returns 0, or kExitNoWindow (with a message on stderr
-// suggesting --headless) when no window can be opened, or 1 when the screenshot fails.
+// suggesting --headless) when no window can be opened, 1 when the screenshot fails, or
+// kExitNotSaved when progress could not be written by the end.
 int RunWindowed(const SceneConfig& config, const WindowOptions& options);

@@ -85,6 +85,7 @@ int main(int argc, char** argv) {
         }
       };
     }
+    window.afterStartOver = [&player] { player.reset(); };
     // 2, with a message that suggests --headless, when no window can be opened.
     return RunWindowed(*scene, window);
   }
@@ -96,5 +97,5 @@ int main(int argc, char** argv) {
   options.touches = std::move(touches);
   const HeadlessResult result = RunHeadless(*scene, options);
   std::printf("%s\n", result.summary.c_str());
-  return 0;
+  return result.saved ? 0 : kExitNotSaved;
 }

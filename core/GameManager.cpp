@@ -338,7 +338,10 @@ void GameManager::LoadPlayerData() {
     if (hadProgress) engine::PlayerPrefs::SetInt(kMoneyKey, money);
     return;
   }
-  if (engine::PlayerPrefs::GetInt(kSaveDataKey, 0) == 0) {
+  // The save says by itself whether it holds progress: at least one unlocked map and its
+  // road. The preferences are written after the save (and may be lost or broken on their
+  // own), so they can only confirm a save, never throw a readable one away.
+  if (PlayerSaveData.numMapUnlock < 1 || PlayerSaveData.roadsUnlock.empty()) {
     InitialiseProgress();
     return;
   }
@@ -348,6 +351,16 @@ void GameManager::LoadPlayerData() {
     std::fprintf(stderr, "pinspiral: the save holds %zu road records for %zu maps; the extra ones are dropped\n",
                  PlayerSaveData.roadsUnlock.size(), _lstRoadMap.size());
     PlayerSaveData.roadsUnlock.resize(_lstRoadMap.size());
+  }
+  if (engine::PlayerPrefs::GetInt(kSaveDataKey, 0) != 1) {
+    std::fprintf(stderr, "pinspiral: the preferences do not know the save (lost, broken or behind it); "
+                         "the save is kept\n");
+    engine::PlayerPrefs::SetInt(kSaveDataKey, 1);
+  }
+  if (!engine::PlayerPrefs::HasKey(kMoneyKey)) {
+    std::fprintf(stderr, "pinspiral: no usable money in the preferences; the save is kept and the money "
+                         "starts again at %d\n", kStartMoney);
+    SetStartMoney();
   }
   // A file from elsewhere may claim more maps than the scene has, or none.
   PlayerSaveData.numMapUnlock = std::clamp(PlayerSaveData.numMapUnlock, 1, std::max<int>(1, static_cast<int>(_lstRoadMap.size())));
@@ -374,6 +387,7 @@ std::size_t GameManager::MaxSaveBytes() const {
   }
   return std::max(total, kFloor);
 }
+void GameManager::StartOver() { VelkUtilies::RequestStartOver(saveName); }
 
 void GameManager::SavePlayerData() {
   const std::size_t unlocked = std::min(static_cast<std::size_t>(std::max(PlayerSaveData.numMapUnlock, 0)), _lstRoadMap.size());

@@ -94,6 +94,9 @@ class GameManager : public engine::Component {
   // The most bytes a save of this scene can take; a larger file is refused unread.
   std::size_t MaxSaveBytes() const;
   void SavePlayerData();
+  // The player starts over: the save and the preferences are moved aside (not deleted)
+  // and the game restarts from a fresh start once this frame is done.
+  void StartOver();
 
   // Waits 20 real seconds, then reads the network at the end of that frame and shows
   // the HUD's network panel when it is unreachable. One starts every frame while the

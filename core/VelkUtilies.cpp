@@ -36,3 +36,8 @@ void VelkUtilies::DeleteExitsSaveData(const std::string& fileName) {
   engine::Storage* storage = StorageFor(fileName, "delete");
   if (storage) storage->Writer().Remove(fileName);
 }
+
+void VelkUtilies::RequestStartOver(const std::string& fileName) {
+  engine::Storage* storage = StorageFor(fileName, "start over with");
+  if (storage) storage->RequestStartOver({fileName});
+}

@@ -43,6 +43,9 @@ class VelkUtilies {
         [&data](std::string_view text, std::string* error) { return engine::FromJsonText(text, data, error); },
         maxBytes);
     if (status == engine::LoadStatus::Missing) SaveData(data, filename);
+    // What is left of a file that did not read must not become the backup.
+    if (status == engine::LoadStatus::LoadedFromBackup || status == engine::LoadStatus::Unusable)
+      storage->Writer().KeepBackup(filename);
     return status;
   }
 
@@ -50,6 +53,10 @@ class VelkUtilies {
   static bool CheckExitsData(const std::string& filename);
   // Deletes the file itself; its backup stays.
   static void DeleteExitsSaveData(const std::string& fileName);
+  // Asks to start over: once the running scene is gone, the file, its backup and the
+  // preferences are moved into a dated folder of the data directory and a fresh game
+  // starts (the app does both; see Storage::StartOver).
+  static void RequestStartOver(const std::string& fileName);
 
  private:
   // The storage to use, or null (after a message) for a refused name or no storage.

@@ -28,6 +28,7 @@
 #include "ui/UIPanelClose.h"
 #include "ui/UIPanelIncome.h"
 #include "ui/UIPanelSetting.h"
+#include "ui/UIStartOver.h"
 #include "ui/UIPopupBall.h"
 #include "ui/UIUnlockButton.h"
 
@@ -220,6 +221,26 @@ void AddCloseArea(engine::GameObject& object) {
   object.AddComponent<UIPanelClose>();
 }
 
+// "Start over" under the settings box, and its question over the whole panel.
+void AddStartOver(engine::Scene& scene, engine::Transform& panel) {
+  engine::Button& ask = MakeButton(scene, "StartOver", panel, kCentre, {0.0f, -222.0f}, {200.0f, 48.0f},
+                                   "button_grey", kGrey, "Start over", 22.0f);
+  engine::Image& box = MakeImage(scene, "StartOverConfirm", panel, kCentre, {0.0f, 0.0f}, {320.0f, 180.0f}, "panel",
+                                 glm::vec4(0.12f, 0.05f, 0.08f, 0.95f));
+  engine::Transform& t = box.transform();
+  MakeText(scene, "StartOverQuestion", t, kCentre, {0.0f, 40.0f}, {300.0f, 44.0f}, "Start over?", 28.0f, kGold);
+  engine::Button& yes = MakeButton(scene, "StartOverYes", t, kCentre, {-70.0f, -40.0f}, {110.0f, 48.0f},
+                                   "button_grey", glm::vec4(0.85f, 0.3f, 0.3f, 1.0f), "Yes", 22.0f);
+  engine::Button& no = MakeButton(scene, "StartOverNo", t, kCentre, {70.0f, -40.0f}, {110.0f, 48.0f}, "button_grey",
+                                  kGreen, "No", 22.0f);
+  auto& startOver = ask.gameObject().AddComponent<UIStartOver>();
+  startOver._btnStartOver = &ask;
+  startOver._confirmPanel = &box.gameObject();
+  startOver._btnYes = &yes;
+  startOver._btnNo = &no;
+  box.gameObject().SetActive(false);
+}
+
 // Hidden until the gear button opens it: the sound and vibration switches and the volume.
 // A press outside the box or on its cross closes it.
 UIPanelSetting& MakeSettings(engine::Scene& scene, engine::Transform& canvas) {
@@ -257,6 +278,7 @@ UIPanelSetting& MakeSettings(engine::Scene& scene, engine::Transform& canvas) {
                                    glm::vec4(0.9f, 0.3f, 0.3f, 1.0f));
   MakeText(scene, "CloseText", cross.transform(), kCentre, {0.0f, 0.0f}, {48.0f, 48.0f}, "X", 26.0f);
   AddCloseArea(cross.gameObject());
+  AddStartOver(scene, root);
   panel.gameObject().SetActive(false);
   return setting;
 }

@@ -1,6 +1,7 @@
 #include "engine/platform/LocalAnalyticsSink.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -144,6 +145,42 @@ std::size_t LocalAnalyticsSink::Append(std::string_view text, std::string* error
   return done;
 }
 
+void LocalAnalyticsSink::CutTornLine() {
+  const int fd = ::open(path_.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd < 0) return;  // no file yet, or none we could mend
+  struct stat st {};
+  off_t keep = -1;
+  if (::fstat(fd, &st) == 0 && st.st_size > 0) {
+    // Back from the end, a block at a time, to just past the last newline.
+    char block[4096];
+    off_t end = st.st_size;
+    bool lastIsNewline = false;
+    while (end > 0 && keep < 0) {
+      const off_t begin = end > static_cast<off_t>(sizeof block) ? end - static_cast<off_t>(sizeof block) : 0;
+      const ::ssize_t n = ::pread(fd, block, static_cast<std::size_t>(end - begin), begin);
+      if (n != end - begin) break;
+      if (end == st.st_size && block[n - 1] == '\n') {
+        lastIsNewline = true;
+        break;
+      }
+      for (::ssize_t i = n - 1; i >= 0; --i)
+        if (block[i] == '\n') {
+          keep = begin + i + 1;
+          break;
+        }
+      if (keep < 0 && begin == 0) keep = 0;
+      end = begin;
+    }
+    if (!lastIsNewline && keep >= 0) {
+      if (::ftruncate(fd, keep) == 0)
+        reporter_("pinspiral: cut a torn last line (" + std::to_string(st.st_size - keep) + " bytes) off " + path_);
+      else
+        reporter_("pinspiral: cannot cut the torn last line off " + path_ + ": " + std::strerror(errno));
+    }
+  }
+  ::close(fd);
+}
+
 void LocalAnalyticsSink::WriteOut(bool last) {
   std::string error;
   const std::size_t written = Append(writing_, &error);
@@ -160,10 +197,13 @@ void LocalAnalyticsSink::WriteOut(bool last) {
   if (last || writing_.size() > kMaxWaiting) {
     reporter_("pinspiral: " + std::to_string(writing_.size()) + " bytes of analytics events were lost");
     writing_.clear();
+    // Half a line may have gone out (now or in an earlier try): a line is whole or gone.
+    CutTornLine();
   }
 }
 
 void LocalAnalyticsSink::WriterLoop() {
+  if (!path_.empty()) CutTornLine();
   std::unique_lock lock(mutex_);
   while (true) {
     while (pending_.empty() && !stopping_) {

@@ -3,7 +3,9 @@
 // one JSON line in analytics.jsonl in the data directory,
 //   {"time":30.0,"service":"firebase","name":"checkpoint_00","params":{}}
 // where time is real seconds since start. The file is only ever appended to, so the
-// lines of earlier runs stay.
+// lines of earlier runs stay; the one exception is a torn last line (a run killed, or
+// ended on a full disk, in the middle of writing it), which the writer cuts off before
+// it appends anything and again when a run ends with lines it could not write.
 //
 // The game thread only formats the line into a buffer; a writer thread appends the
 // buffer to the file. A disk that fails is reported once on stderr; the lines wait and
@@ -58,6 +60,8 @@ class LocalAnalyticsSink : public AnalyticsSink {
   void WriterLoop();
   // Writes writing_ out; on failure keeps what did not go out (all is dropped when last).
   void WriteOut(bool last);
+  // Cuts the file back to its last whole line.
+  void CutTornLine();
   // Appends `text` to the file; gives how many bytes went out.
   std::size_t Append(std::string_view text, std::string* error);
 

@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "engine/store/DataDirectory.h"
 #include "engine/store/SafeFileReader.h"
@@ -22,7 +24,9 @@ class PrefStore {
   // A few integers fit in far less; a larger file is refused like a broken one.
   static constexpr std::size_t kMaxFileBytes = 64u << 10;
 
-  // Loads prefs.json (or its backup) at once.
+  // Loads prefs.json (or its backup) at once. A value of prefs.json that cannot be used
+  // (not a 32-bit integer) is taken from prefs.json.bak instead, and the mended values are
+  // written back at once, leaving the backup as it was.
   PrefStore(const DataDirectory& directory, SafeFileWriter& writer);
   // Hands unsaved values to the writer, which flushes them before it stops.
   ~PrefStore();
@@ -37,6 +41,8 @@ class PrefStore {
   void Tick(double realNow);
   void QueueWrite();
   void Flush();
+  // Forgets every value, saved or not (starting over); nothing is written for it.
+  void Reset();
 
   bool HasUnsavedChanges() const { return _dirty; }
   LoadStatus LoadResult() const { return _loadResult; }
@@ -45,6 +51,7 @@ class PrefStore {
 
  private:
   bool Accept(std::string_view text, std::string* error);
+  void MendFromBackup(const DataDirectory& directory);
   void WriteText(std::string& out) const;
 
   SafeFileWriter& _writer;
@@ -54,6 +61,8 @@ class PrefStore {
   std::optional<double> _lastTick;
   LoadStatus _loadResult = LoadStatus::Missing;
   std::string _text;
+  // Keys of the accepted copy whose values could not be used, each with why.
+  std::vector<std::pair<std::string, std::string>> _unusable;
 };
 
 }  // namespace engine

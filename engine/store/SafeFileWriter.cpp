@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "engine/store/DataDirectory.h"
-#include "engine/store/SafeFileReader.h"
 
 namespace engine {
 namespace {
@@ -71,18 +70,6 @@ bool WriteDurable(const std::string& path, std::string_view text, const std::str
   return true;
 }
 
-bool CopyDurable(const std::string& from, const std::string& to, const std::string& shownName,
-                 std::string* error) {
-  std::string content;
-  std::string reason;
-  // Whatever is there is kept, however large.
-  if (!ReadWholeFile(from, content, &reason, std::numeric_limits<std::size_t>::max())) {
-    if (error) *error = "cannot keep the old file: " + reason;
-    return false;
-  }
-  return WriteDurable(to, content, shownName, error);
-}
-
 // A rename is only durable once the folder that holds it is flushed. Some file systems
 // cannot flush a folder at all (EINVAL); the rename itself has still happened.
 bool SyncFolder(const std::string& folder, std::string* error) {
@@ -110,34 +97,25 @@ bool CheckTarget(const std::string& folder, std::string_view name, std::string* 
 }  // namespace
 
 bool SafeFileWriter::WriteFileNow(const std::string& folder, std::string_view name,
-                                  std::string_view text, std::string* error) {
+                                  std::string_view text, std::string* error, bool keepBackup) {
   if (!CheckTarget(folder, name, error)) return false;
   const std::string shown(name);
   const std::string path = folder + "/" + shown;
   const std::string tmp = path + ".tmp";
   const std::string bak = path + ".bak";
-  const std::string bakTmp = path + ".bak.tmp";
 
   if (!WriteDurable(tmp, text, shown + ".tmp", error)) return false;
 
-  // Keep the file we are about to replace as the backup. A hard link costs nothing and
-  // cannot fail half-way; file systems without links get a copy.
+  // The file we are about to replace becomes the backup by a rename: it keeps one name,
+  // never two names of one file, and nothing is copied. (Renaming one name of a file onto
+  // another name of the same file does nothing; the next rename then parts them.)
   struct stat old {};
-  if (::lstat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
-    ::unlink(bakTmp.c_str());
-    if (::link(path.c_str(), bakTmp.c_str()) != 0 &&
-        !CopyDurable(path, bakTmp, shown + ".bak.tmp", error)) {
-      ::unlink(tmp.c_str());
-      return false;
-    }
-    if (::rename(bakTmp.c_str(), bak.c_str()) != 0) {
+  if (!keepBackup && ::lstat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
+    if (::rename(path.c_str(), bak.c_str()) != 0) {
       const int savedErrno = errno;
-      ::unlink(bakTmp.c_str());
       ::unlink(tmp.c_str());
       return Fail(error, "cannot keep the backup " + shown + ".bak", savedErrno);
     }
-    // Renaming one link of a file onto another link of the same file does nothing.
-    ::unlink(bakTmp.c_str());
   }
   if (::rename(tmp.c_str(), path.c_str()) != 0) {
     const int savedErrno = errno;
@@ -165,13 +143,41 @@ SafeFileWriter::SafeFileWriter(std::string folder, Reporter reporter,
       _retryInterval(retryInterval),
       _thread([this] { Run(); }) {}
 
-SafeFileWriter::~SafeFileWriter() {
+SafeFileWriter::~SafeFileWriter() { Stop(); }
+
+std::vector<std::string> SafeFileWriter::Stop() {
   {
     std::lock_guard lock(_mutex);
+    if (_stopped) return {};
     _stopping = true;
   }
   _wake.notify_all();
   _thread.join();
+  std::lock_guard lock(_mutex);
+  _stopped = true;
+  std::vector<std::string> unsaved;
+  for (const auto& [name, entry] : _entries)
+    if (entry.pending) unsaved.push_back(name + " (" + (entry.error.empty() ? "not tried" : entry.error) + ")");
+  return unsaved;
+}
+
+void SafeFileWriter::Forget(std::string_view name) {
+  std::unique_lock lock(_mutex);
+  const auto found = _entries.find(name);
+  if (found == _entries.end()) return;
+  // One being written right now finishes first.
+  _done.wait(lock, [&] { return !found->second.busy; });
+  found->second.pending = false;
+  found->second.failing = false;
+  found->second.keepBackup = false;
+  found->second.error.clear();
+}
+
+void SafeFileWriter::KeepBackup(std::string_view name) {
+  std::lock_guard lock(_mutex);
+  auto found = _entries.find(name);
+  if (found == _entries.end()) found = _entries.emplace(std::string(name), Entry{}).first;
+  found->second.keepBackup = true;
 }
 
 void SafeFileWriter::Report(const std::string& line) const {
@@ -200,6 +206,11 @@ void SafeFileWriter::Queue(std::string_view name, std::string& text, bool remove
   }
   {
     std::lock_guard lock(_mutex);
+    if (_stopping) {
+      Report("pinspiral: could not " + std::string(remove ? "delete " : "save ") + std::string(name) +
+             ": the run has already closed its files");
+      return;
+    }
     auto found = _entries.find(name);
     if (found == _entries.end()) found = _entries.emplace(std::string(name), Entry{}).first;
     Entry& entry = found->second;
@@ -264,12 +275,13 @@ void SafeFileWriter::Run() {
     if (_stopping) due->triedAtShutdown = true;
     const std::uint64_t sequence = due->sequence;
     const bool remove = due->remove;
+    const bool keepBackup = due->keepBackup;
     const std::string text = remove ? std::string() : due->text;
     lock.unlock();
 
     std::string error;
     const bool ok = remove ? RemoveFileNow(_folder, dueName, &error)
-                           : WriteFileNow(_folder, dueName, text, &error);
+                           : WriteFileNow(_folder, dueName, text, &error, keepBackup);
 
     lock.lock();
     due->busy = false;
@@ -279,12 +291,15 @@ void SafeFileWriter::Run() {
       if (due->failing)
         line = remove ? "pinspiral: deleted " + dueName : "pinspiral: saved " + dueName + " again";
       due->failing = false;
+      due->error.clear();
+      if (!remove) due->keepBackup = false;
       if (due->sequence == sequence) due->pending = false;
     } else {
       if (!due->failing)
         line = "pinspiral: could not " + std::string(remove ? "delete " : "save ") + dueName + ": " +
                error + "; will retry";
       due->failing = true;
+      due->error = error;
       // Text that arrived during the attempt is tried at once; the same text waits.
       if (due->sequence == sequence) due->retryAt = Clock::now() + _retryInterval;
     }

@@ -2,8 +2,10 @@
 // Replaces data files without ever leaving a half-written one behind.
 //
 // The game thread hands over finished text (Write); a writer thread does the disk work:
-// NAME.tmp is written and flushed, the old NAME is kept as NAME.bak, NAME.tmp is renamed
-// over NAME and the folder is flushed. Only the newest text of a file matters, so a text
+// NAME.tmp is written and flushed, the old NAME is renamed to NAME.bak (so the backup is
+// always a file of its own), NAME.tmp is renamed to NAME and the folder is flushed. A
+// kill between the two renames leaves no NAME but a whole NAME.bak, which the reader
+// falls back on. Only the newest text of a file matters, so a text
 // still waiting is replaced by a newer one. A write that fails (read-only folder, full
 // disk) leaves the old file whole, is reported once per failure streak and is tried again
 // every retry interval and whenever newer text arrives.
@@ -17,6 +19,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 namespace engine {
 
@@ -29,7 +32,7 @@ class SafeFileWriter {
 
   explicit SafeFileWriter(std::string folder, Reporter reporter = {},
                           std::chrono::milliseconds retryInterval = kDefaultRetryInterval);
-  // Gives every waiting file one last try, then stops the thread.
+  // Stop(), unless it already ran.
   ~SafeFileWriter();
   SafeFileWriter(const SafeFileWriter&) = delete;
   SafeFileWriter& operator=(const SafeFileWriter&) = delete;
@@ -43,6 +46,17 @@ class SafeFileWriter {
   void Remove(std::string_view name);
   // Returns once everything queued so far is on disk or has failed at least once.
   void Flush();
+  // The next write of `name` replaces NAME but leaves NAME.bak as it is: NAME failed to
+  // read (or read only in part), and a file that failed to read must never become the
+  // backup of the one that did.
+  void KeepBackup(std::string_view name);
+  // Drops whatever is still waiting for `name` (a write that keeps failing), so that it
+  // never reaches the disk.
+  void Forget(std::string_view name);
+  // Gives every waiting file one last try, then stops the thread. Returns the files whose
+  // newest text (or removal) still did not reach the disk, each as "NAME (why)". Later
+  // requests are refused with a message.
+  std::vector<std::string> Stop();
 
   // What the disk will hold once the queue is empty: true for a pending write, false for
   // a pending removal, nothing when no work is waiting for `name`.
@@ -50,8 +64,9 @@ class SafeFileWriter {
   const std::string& Folder() const { return _folder; }
 
   // The disk steps of one safe write, on the calling thread. On failure NAME is as it was.
+  // With keepBackup NAME.bak is left as it is.
   static bool WriteFileNow(const std::string& folder, std::string_view name, std::string_view text,
-                           std::string* error);
+                           std::string* error, bool keepBackup = false);
   static bool RemoveFileNow(const std::string& folder, std::string_view name, std::string* error);
 
  private:
@@ -63,6 +78,8 @@ class SafeFileWriter {
     bool busy = false;            // the thread is working on it right now
     bool failing = false;         // in a failure streak that has been reported
     bool triedAtShutdown = false;
+    bool keepBackup = false;      // the next successful write leaves NAME.bak alone
+    std::string error;            // of the last failed attempt
     std::uint64_t sequence = 0;   // of the newest request
     std::uint64_t attempted = 0;  // newest request tried at least once
     Clock::time_point retryAt{};
@@ -81,6 +98,7 @@ class SafeFileWriter {
   std::map<std::string, Entry, std::less<>> _entries;  // never erased: nodes stay put
   std::uint64_t _sequence = 0;
   bool _stopping = false;
+  bool _stopped = false;
   std::thread _thread;  // last: starts after everything above is ready
 };
 

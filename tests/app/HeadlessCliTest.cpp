@@ -156,6 +156,59 @@ TEST(HeadlessHud, TheDumpPlacesEveryButtonForATouchScript) {
   EXPECT_EQ(played["money"], 120 + played["pin_contacts"].get<int>() - std::stoi(price.substr(1)));
 }
 
+// A disk that fills up during a run: the save that could not be written by the end is
+// reported and the run fails; the earlier save and the analytics log stay readable.
+TEST(HeadlessRun, ASaveThatCouldNotBeWrittenFailsTheRun) {
+  TempDir dir;
+  const std::string args = " --headless --autoplay greedy --data-dir " + dir.Str();
+  const auto first = RunCommand(Binary() + args + " --seconds 1");
+  ASSERT_EQ(first.exitCode, 0) << first.err;
+  const std::string firstSave = testing_support::ReadFile(dir / "playerdata.json");
+  // No file may grow past 1 KiB: the save cannot be written and the log is cut mid-line.
+  // The limit binds root too; its signal is ignored so that writes fail instead.
+  const auto full = RunCommand("bash -c \"trap '' XFSZ; ulimit -f 1; exec " + Binary() + args + " --seconds 60\"");
+  EXPECT_NE(full.exitCode, 0);
+  EXPECT_NE(full.err.find("could not be saved: playerdata.json"), std::string::npos) << full.err;
+  EXPECT_EQ(testing_support::ReadFile(dir / "playerdata.json"), firstSave);
+
+  const auto next = RunCommand(Binary() + args + " --seconds 1");
+  EXPECT_EQ(next.exitCode, 0) << next.err;
+  const std::string log = testing_support::ReadFile(dir / "analytics.jsonl");
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(log.back(), '\n');
+  std::size_t start = 0;
+  for (std::size_t end; (end = log.find('\n', start)) != std::string::npos; start = end + 1)
+    EXPECT_TRUE(nlohmann::json::accept(log.substr(start, end - start))) << log.substr(start, end - start);
+}
+
+// The settings gear, "Start over", then "Yes": the run goes on in a fresh game, and the
+// old progress waits in a dated folder.
+TEST(HeadlessRun, StartingOverRestartsTheGameFresh) {
+  TempDir dir;
+  const auto played = RunCommand(Binary() + " --headless --autoplay greedy --seconds 30 --data-dir " + dir.Str());
+  ASSERT_EQ(played.exitCode, 0) << played.err;
+  const std::string oldSave = testing_support::ReadFile(dir / "playerdata.json");
+  WriteFile(dir / "presses.txt",
+            "1.0 down 0 502 916\n1.05 up 0 502 916\n"    // the gear
+            "2.0 down 0 270 258\n2.05 up 0 270 258\n"    // Start over
+            "3.0 down 0 200 440\n3.05 up 0 200 440\n");  // Yes
+  const auto result = RunCommand(Binary() + " --headless --seconds 5 --data-dir " + dir.Str() + " --touch-script " +
+                                 (dir / "presses.txt").string());
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_NE(result.err.find("started over"), std::string::npos) << result.err;
+  const auto line = nlohmann::json::parse(result.out);
+  EXPECT_EQ(line["maps_unlocked"], 1);
+  EXPECT_EQ(line["roads"][0]["balls"], 1);
+  EXPECT_EQ(line["roads"][0]["add_ball"], 0);
+  EXPECT_EQ(line["money"], 120 + line["pin_contacts"].get<int>());
+  std::vector<std::filesystem::path> folders;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+    if (entry.path().filename().string().rfind("startover-", 0) == 0) folders.push_back(entry.path());
+  ASSERT_EQ(folders.size(), 1u);
+  EXPECT_EQ(testing_support::ReadFile(folders[0] / "playerdata.json"), oldSave);
+  EXPECT_TRUE(std::filesystem::exists(folders[0] / "prefs.json"));
+}
+
 TEST(CommandLine, HelpListsEveryOption) {
   const auto result = RunCommand(Binary() + " --help");
   EXPECT_EQ(result.exitCode, 0);

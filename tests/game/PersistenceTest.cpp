@@ -123,19 +123,74 @@ TEST(SavePlayerData, RewritesTheUnlockedRoadsAndKeepsLaterRecords) {
   EXPECT_EQ(after["numMapUnlock"], 2);
 }
 
-TEST(LoadPlayerData, AFileWhileSavedataIsZeroInitialisesAgain) {
-  TempDir dir;
-  auto save = FirstStartSave(dir);
-  save["numMapUnlock"] = 3;
-  save["roadsUnlock"][0]["addPinTimes"] = 7;
-  WriteSave(dir, save);
-  WritePrefs(dir, R"({"Money":999,"savedata":0})");
+// The save says by itself that there is progress: whatever became of the preferences
+// (lost, behind the save, broken, or saying "no save"), a readable save is the player's.
+TEST(LoadPlayerData, AReadableSaveIsKeptWhateverThePreferencesSay) {
+  struct Case {
+    const char* name;
+    const char* prefs;      // nullptr: no prefs.json
+    const char* backup;     // nullptr: no prefs.json.bak
+    int money;              // what the run starts with
+  };
+  const Case cases[] = {
+      {"no preferences yet (killed before the first write)", nullptr, nullptr, 120},
+      {"savedata missing", R"({"Money":500,"firstopen":1})", nullptr, 500},
+      {"savedata 0", R"({"Money":999,"savedata":0})", nullptr, 999},
+      {"preferences unreadable, no backup", "{\"Money\":", nullptr, 120},
+      {"preferences and their backup unreadable", "\x01garbage", "[1,2", 120},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    auto save = FirstStartSave(dir);
+    save["numMapUnlock"] = 2;
+    save["roadsUnlock"][0]["addPinTimes"] = 3;
+    save["roadsUnlock"][0]["addBallTimes"] = 4;
+    save["roadsUnlock"].push_back(save["roadsUnlock"][0]);
+    save["roadsUnlock"][1]["expendTimes"] = 1;
+    WriteSave(dir, save);
+    WriteFile(dir / "playerdata.json.bak", save.dump());
+    std::filesystem::remove(dir / "prefs.json");
+    std::filesystem::remove(dir / "prefs.json.bak");
+    if (c.prefs) WritePrefs(dir, c.prefs);
+    if (c.backup) WriteFile(dir / "prefs.json.bak", c.backup);
 
+    testing::internal::CaptureStderr();
+    {
+      GameRun run(dir.Str());
+      GameManager& game = *run.world.gameManager;
+      EXPECT_EQ(game.PlayerSaveData.numMapUnlock, 2);
+      EXPECT_EQ(run.world.roads[0]->addPinCount, 3);
+      EXPECT_EQ(run.world.roads[0]->addBallCount, 4);
+      EXPECT_EQ(run.world.roads[1]->expandTimes, 1);
+      EXPECT_EQ(engine::PlayerPrefs::GetInt("Money", 0), c.money);
+      EXPECT_EQ(engine::PlayerPrefs::GetInt("savedata", 0), 1);
+      game.SavePlayerData();
+    }
+    const std::string err = testing::internal::GetCapturedStderr();
+    if (c.money == 120) {
+      EXPECT_NE(err.find("the save is kept"), std::string::npos) << err;
+    }
+    // The next save (and its backup) still hold every road and map.
+    for (const char* file : {"playerdata.json", "playerdata.json.bak"}) {
+      const auto after = nlohmann::json::parse(ReadFile(dir / file));
+      EXPECT_EQ(after["numMapUnlock"], 2) << file;
+      ASSERT_EQ(after["roadsUnlock"].size(), 2u) << file;
+      EXPECT_EQ(after["roadsUnlock"][0]["addPinTimes"], 3) << file;
+      EXPECT_EQ(after["roadsUnlock"][1]["expendTimes"], 1) << file;
+    }
+  }
+}
+
+// A save with no road in it holds no progress: the start initialises as on a first start.
+TEST(LoadPlayerData, ASaveWithoutRoadsInitialisesAgain) {
+  TempDir dir;
+  WriteFile(dir / "playerdata.json", R"({"numMapUnlock":0,"roadsUnlock":[]})");
+  WritePrefs(dir, R"({"Money":999,"savedata":0})");
   GameRun run(dir.Str());
   EXPECT_EQ(run.world.gameManager->PlayerSaveData.numMapUnlock, 1);
   EXPECT_EQ(engine::PlayerPrefs::GetInt("Money", 0), 120);
-  EXPECT_EQ(run.world.roads[0]->addPinCount, 0);  // nothing restored
-  EXPECT_EQ(run.world.gameManager->PlayerSaveData.roadsUnlock.size(), 2u);
+  EXPECT_EQ(run.world.gameManager->PlayerSaveData.roadsUnlock.size(), 1u);
 }
 
 TEST(LoadPlayerData, ABrokenSaveIsMovedAsideAndTheBackupIsUsed) {

@@ -99,6 +99,28 @@ TEST(LocalAnalyticsSink, AFailingDiskIsReportedOnceAndItsLinesWaitForItToComeBac
   EXPECT_EQ(lines[3]["name"], "late");
 }
 
+// A run that ended on a full disk (or was killed mid-write) may leave half a line: the
+// next start cuts it off before it appends anything.
+TEST(LocalAnalyticsSink, ATornLastLineIsCutOffAtStart) {
+  TempDir dir;
+  const std::string whole = R"({"time":1.0,"service":"firebase","name":"kept","params":{}})";
+  for (const std::string& torn : {std::string(R"({"time":2.0,"serv)"), std::string("{")}) {
+    testing_support::WriteFile(dir / LocalAnalyticsSink::kFileName, whole + "\n" + torn);
+    {
+      LocalAnalyticsSink sink(dir.Str(), [] { return 3.0; }, [](const std::string&) {});
+      sink.Log("firebase", "next", {});
+    }
+    const std::vector<nlohmann::json> lines = Lines(dir / LocalAnalyticsSink::kFileName);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0]["name"], "kept");
+    EXPECT_EQ(lines[1]["name"], "next");
+  }
+  // Nothing but a torn line: the file is emptied.
+  testing_support::WriteFile(dir / LocalAnalyticsSink::kFileName, R"({"time")");
+  { LocalAnalyticsSink sink(dir.Str(), [] { return 3.0; }, [](const std::string&) {}); }
+  EXPECT_EQ(testing_support::ReadFile(dir / LocalAnalyticsSink::kFileName), "");
+}
+
 TEST(LocalAnalyticsSink, WithoutADirectoryEventsAreOnlyCounted) {
   LocalAnalyticsSink sink("");
   sink.Log("facebook", "activate_app", {});

@@ -98,6 +98,59 @@ TEST(PrefStore, AFileLargerThanItsCapIsRefusedUnreadAndKeptAside) {
   EXPECT_EQ(dir.Get(dir.Starting("prefs.json.corrupt-")[0]), big);
 }
 
+// One value that cannot be used must not cost the player that value: it comes from the
+// backup, and the backup is not replaced by the file that failed to read.
+TEST(PrefStore, AnUnusableValueComesFromTheBackupWhichIsKept) {
+  for (const char* bad : {R"("lots")", "1e12", "12.5", "null", "[7]"}) {
+    SCOPED_TRACE(bad);
+    store_test::TempDir dir;
+    const std::string main = std::string(R"({"Money":)") + bad + R"(,"firstopen":1,"savedata":1})";
+    dir.Put("prefs.json", main);
+    dir.Put("prefs.json.bak", R"({"Money":4200,"firstopen":1,"savedata":1})");
+    testing::internal::CaptureStderr();
+    {
+      engine::Storage storage(dir.Path());
+      EXPECT_EQ(storage.Prefs().GetInt("Money", 0), 4200);
+      EXPECT_EQ(storage.Prefs().GetInt("savedata", 0), 1);
+      storage.Prefs().SetInt("firstopen", 1);
+      storage.Prefs().SetInt("Money", 4300);
+      storage.Prefs().Flush();
+    }
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("Money"), std::string::npos) << log;
+    EXPECT_NE(log.find("prefs.json.bak"), std::string::npos) << log;
+    EXPECT_EQ(dir.Get("prefs.json"), R"({"Money":4300,"firstopen":1,"savedata":1})");
+    // The file that failed to read never became the backup.
+    EXPECT_EQ(dir.Get("prefs.json.bak"), R"({"Money":4200,"firstopen":1,"savedata":1})");
+  }
+}
+
+TEST(PrefStore, AValueUnusableInBothCopiesIsLeftOutAndSaidSo) {
+  store_test::TempDir dir;
+  dir.Put("prefs.json", R"({"Money":"lots","savedata":1})");
+  dir.Put("prefs.json.bak", R"({"Money":-0.5,"savedata":1})");
+  testing::internal::CaptureStderr();
+  engine::Storage storage(dir.Path());
+  const std::string log = testing::internal::GetCapturedStderr();
+  EXPECT_FALSE(storage.Prefs().HasKey("Money"));
+  EXPECT_EQ(storage.Prefs().GetInt("savedata", 0), 1);
+  EXPECT_NE(log.find("Money"), std::string::npos) << log;
+}
+
+// What a write killed half-way leaves behind is removed when the next run starts.
+TEST(Storage, RemovesLeftoverTemporaryFilesAtStart) {
+  store_test::TempDir dir;
+  dir.Put("playerdata.json.tmp", "{\"soundOn\":tr");
+  dir.Put("prefs.json.bak.tmp", "{}");
+  dir.Put("prefs.json", R"({"Money":3})");
+  dir.Put("notes.txt", "mine");
+  engine::Storage storage(dir.Path());
+  EXPECT_FALSE(dir.Has("playerdata.json.tmp"));
+  EXPECT_FALSE(dir.Has("prefs.json.bak.tmp"));
+  EXPECT_EQ(dir.Get("notes.txt"), "mine");
+  EXPECT_EQ(storage.Prefs().GetInt("Money", 0), 3);
+}
+
 TEST(PlayerPrefs, UsesTheStorageBoundToThisThread) {
   store_test::TempDir first;
   store_test::TempDir second;
