@@ -19,6 +19,7 @@
 #include "engine/scene/Transform.h"
 #include "engine/store/Storage.h"
 #include "engine/widgets/Button.h"
+#include "engine/widgets/Slider.h"
 #include "engine/widgets/Text.h"
 #include "engine/widgets/WidgetRaycast.h"
 #include "road/BallControl.h"
@@ -29,6 +30,8 @@
 #include "ui/MoneyText.h"
 #include "ui/UIButtonOffer.h"
 #include "ui/UIManager.h"
+#include "ui/UIModuleToggleSwitch.h"
+#include "ui/UIPanelSetting.h"
 #include "ui/UIUnlockButton.h"
 
 namespace {
@@ -76,46 +79,64 @@ bool LabelReads(const std::string& label, std::int64_t amount) {
 // The digest of a save.
 
 std::string RoadsDigest::Difference(const RoadsDigest& other) const {
-  if (money != other.money) return "money " + std::to_string(money) + " became " + std::to_string(other.money);
+  std::vector<std::string> found;
+  auto onOff = [](bool on) { return on ? "on" : "off"; };
+  if (money != other.money) found.push_back("money " + std::to_string(money) + " became " + std::to_string(other.money));
   if (mapsUnlocked != other.mapsUnlocked)
-    return "maps unlocked " + std::to_string(mapsUnlocked) + " became " + std::to_string(other.mapsUnlocked);
+    found.push_back("maps unlocked " + std::to_string(mapsUnlocked) + " became " + std::to_string(other.mapsUnlocked));
+  if (soundOn != other.soundOn)
+    found.push_back(std::string("the sound switch was ") + onOff(soundOn) + " and came back " + onOff(other.soundOn));
+  if (volume != other.volume) found.push_back(Fmt("the volume was %.3f and came back %.3f", volume, other.volume));
   if (roads.size() != other.roads.size())
-    return std::to_string(roads.size()) + " roads became " + std::to_string(other.roads.size());
-  for (std::size_t i = 0; i < roads.size(); ++i) {
+    found.push_back(std::to_string(roads.size()) + " roads became " + std::to_string(other.roads.size()));
+  // The first difference of each road.
+  for (std::size_t i = 0; i < roads.size() && i < other.roads.size(); ++i) {
     const Road& a = roads[i];
     const Road& b = other.roads[i];
     const std::string road = "road " + std::to_string(a.map) + ": ";
     auto counter = [&](const char* name, int x, int y) {
       return road + name + " " + std::to_string(x) + " became " + std::to_string(y);
     };
-    if (a.loops != b.loops) return counter("loops", a.loops, b.loops);
-    if (a.addBall != b.addBall) return counter("balls bought", a.addBall, b.addBall);
-    if (a.addPin != b.addPin) return counter("pins bought", a.addPin, b.addPin);
-    if (a.merges != b.merges) return counter("merges", a.merges, b.merges);
-    if (a.ballLevel != b.ballLevel) return counter("ball level", a.ballLevel, b.ballLevel);
-    if (a.balls != b.balls) {
-      std::string words = road + "balls by level";
+    std::string words;
+    if (a.loops != b.loops) {
+      words = counter("loops", a.loops, b.loops);
+    } else if (a.addBall != b.addBall) {
+      words = counter("balls bought", a.addBall, b.addBall);
+    } else if (a.addPin != b.addPin) {
+      words = counter("pins bought", a.addPin, b.addPin);
+    } else if (a.merges != b.merges) {
+      words = counter("merges", a.merges, b.merges);
+    } else if (a.ballLevel != b.ballLevel) {
+      words = counter("ball level", a.ballLevel, b.ballLevel);
+    } else if (a.balls != b.balls) {
+      words = road + "balls by level";
       for (int level : a.balls) words += " " + std::to_string(level);
       words += " became";
       for (int level : b.balls) words += " " + std::to_string(level);
-      return words;
+    } else if (a.pins.size() != b.pins.size()) {
+      words = counter("pins", static_cast<int>(a.pins.size()), static_cast<int>(b.pins.size()));
+    } else {
+      for (std::size_t p = 0; p < a.pins.size() && words.empty(); ++p) {
+        if (a.pins[p].second != b.pins[p].second)
+          words = road + "pin " + std::to_string(p) + " stood " + (a.pins[p].second ? "forward" : "backward") +
+                  " and came back " + (b.pins[p].second ? "forward" : "backward");
+        else if (a.pins[p].first != b.pins[p].first)
+          words = road + "pin " + std::to_string(p) + Fmt(" stood at %.3f and came back at %.3f", a.pins[p].first, b.pins[p].first);
+      }
     }
-    if (a.pins.size() != b.pins.size()) return counter("pins", static_cast<int>(a.pins.size()), static_cast<int>(b.pins.size()));
-    for (std::size_t p = 0; p < a.pins.size(); ++p) {
-      if (a.pins[p].second != b.pins[p].second)
-        return road + "pin " + std::to_string(p) + " stood " + (a.pins[p].second ? "forward" : "backward") +
-               " and came back " + (b.pins[p].second ? "forward" : "backward");
-      if (a.pins[p].first != b.pins[p].first)
-        return road + "pin " + std::to_string(p) + Fmt(" stood at %.3f and came back at %.3f", a.pins[p].first, b.pins[p].first);
-    }
+    if (!words.empty()) found.push_back(std::move(words));
   }
-  return {};
+  std::string all;
+  for (const std::string& f : found) all += (all.empty() ? "" : "; ") + f;
+  return all;
 }
 
 std::string RoadsDigest::ToJson() const {
   nlohmann::json j;
   j["money"] = money;
   j["maps_unlocked"] = mapsUnlocked;
+  j["sound_on"] = soundOn;
+  j["volume"] = volume;
   nlohmann::json list = nlohmann::json::array();
   for (const Road& r : roads) {
     nlohmann::json road;
@@ -142,6 +163,8 @@ std::optional<RoadsDigest> RoadsDigest::FromJson(const std::string& text) {
     RoadsDigest d;
     d.money = j.at("money").get<int>();
     d.mapsUnlocked = j.at("maps_unlocked").get<int>();
+    d.soundOn = j.at("sound_on").get<bool>();
+    d.volume = j.at("volume").get<float>();
     for (const nlohmann::json& road : j.at("roads")) {
       Road r;
       r.map = road.at("map").get<int>();
@@ -163,6 +186,10 @@ std::optional<RoadsDigest> RoadsDigest::FromJson(const std::string& text) {
 RoadsDigest DigestOf(const GameWorld& world) {
   RoadsDigest digest;
   digest.money = engine::PlayerPrefs::GetInt(kMoneyKey, 0);
+  if (const UIPanelSetting* settings = world.hud != nullptr ? world.hud->panelSetting : nullptr) {
+    digest.soundOn = settings->soundSwitch != nullptr && settings->soundSwitch->IsOn();
+    digest.volume = settings->soundVol != nullptr ? settings->soundVol->GetValue() : 0.0f;
+  }
   const GameManager* game = world.gameManager;
   if (game == nullptr) return digest;
   digest.mapsUnlocked = game->PlayerSaveData.numMapUnlock;

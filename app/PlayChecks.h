@@ -57,7 +57,7 @@ struct PlayBreak {
 };
 
 // What a save must bring back: each unlocked road's balls by level in order, its pins
-// (distance along the road and side), loops and counters; and the money.
+// (distance along the road and side), loops and counters; the money; the settings.
 struct RoadsDigest {
   struct Road {
     int map = 0;
@@ -73,8 +73,13 @@ struct RoadsDigest {
   std::vector<Road> roads;
   int money = 0;
   int mapsUnlocked = 0;
+  // The settings panel's sound switch and volume slider (the vibration switch is only
+  // ever written to the player record, never read back).
+  bool soundOn = false;
+  float volume = 0.0f;
   bool operator==(const RoadsDigest&) const = default;
-  // The first difference from other, in words; empty when they are equal.
+  // What differs from other, in words (the first difference of each road); empty when
+  // they are equal.
   std::string Difference(const RoadsDigest& other) const;
   std::string ToJson() const;
   static std::optional<RoadsDigest> FromJson(const std::string& text);

@@ -139,13 +139,13 @@ TEST(PlayChecks, ASaveRestoresToItsDigestAndADifferenceIsNamed) {
 
   RoadsDigest changed = *digest;
   changed.money += 1;
+  changed.soundOn = !changed.soundOn;
   changed.roads[0].balls.push_back(3);
   WriteFile(snapshot / "digest.json", changed.ToJson());
   EXPECT_EQ(VerifySnapshot(snapshot, *config),
-            "money " + std::to_string(digest->money + 1) + " became " + std::to_string(digest->money));
-  changed.money -= 1;
-  WriteFile(snapshot / "digest.json", changed.ToJson());
-  EXPECT_EQ(VerifySnapshot(snapshot, *config), "road 0: balls by level 0 3 became 0");
+            "money " + std::to_string(digest->money + 1) + " became " + std::to_string(digest->money) +
+                "; the sound switch was " + (changed.soundOn ? "on and came back off" : "off and came back on") +
+                "; road 0: balls by level 0 3 became 0");
 }
 
 TEST(PlayChecks, TheRandomPlayerFindsWhatAFingerCouldPress) {
