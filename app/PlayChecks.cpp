@@ -28,6 +28,8 @@
 #include "road/RoadManager.h"
 #include "road/SpecialBallControl.h"
 #include "ui/MoneyText.h"
+#include "ui/UIBallLayout.h"
+#include "ui/UIBallTypeOnMap.h"
 #include "ui/UIButtonOffer.h"
 #include "ui/UIManager.h"
 #include "ui/UIModuleToggleSwitch.h"
@@ -264,6 +266,7 @@ void PlayChecker::BeginFrame() {
   CheckCharges();
   CheckOffers();
   CheckMapButtons();
+  CheckCatalogue();
   CheckView();
   TrackFingers();
 }
@@ -500,6 +503,32 @@ void PlayChecker::CheckMapButtons() {
                                         (previous != (game.currentMapId > 0) ? "previous" : "next") + "-map button is " +
                                         ((previous != (game.currentMapId > 0) ? previous : next) ? "shown" : "hidden"));
     framesWithoutMerge_ = -60 * 5;  // look again in a few seconds
+  }
+}
+
+void PlayChecker::CheckCatalogue() {
+  const UIBallLayout* layout = world_.hud->ballLayout;
+  if (layout == nullptr) return;
+  // The cells' ball lists follow the road every frame; a shown count must say the same
+  // within a second.
+  std::string wrong;
+  for (const UIBallTypeOnMap* cell : layout->ListBallType()) {
+    if (cell == nullptr || !cell->IsActive() || !cell->_isUnlock || cell->_numOfBallType == nullptr ||
+        !cell->_numOfBallType->gameObject().activeInHierarchy())
+      continue;
+    const std::string count = std::to_string(cell->balls.size());
+    if (cell->_numOfBallType->GetText() != count && wrong.empty())
+      wrong = "a catalogue cell shows " + cell->_numOfBallType->GetText() + " balls where the road has " + count;
+  }
+  if (wrong.empty()) {
+    catalogueOffSince_ = -1.0;
+    return;
+  }
+  const double now = Now();
+  if (catalogueOffSince_ < 0.0) catalogueOffSince_ = now;
+  if (now - catalogueOffSince_ > kGraceSeconds) {
+    Report(play_check::kCatalogueCounts, wrong + Fmt(" (for %.1f s)", now - catalogueOffSince_));
+    catalogueOffSince_ = now;
   }
 }
 

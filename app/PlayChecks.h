@@ -10,7 +10,8 @@
 //   the button pressed;
 // - nothing sticks: each offer is ready again within its run, cool-down and a second
 //   after its ad closed; the time scale is the product of the speed-ups that run; the map
-//   buttons show whenever no merge runs;
+//   buttons show whenever no merge runs; the catalogue, while it shows, counts the balls
+//   of each level on the road;
 // - the view turns only while a finger that went down on the play area has moved;
 // - a save made at any moment restores to the same roads and money (SaveSnapshot here,
 //   VerifySnapshot once the scene is gone).
@@ -45,6 +46,7 @@ inline constexpr const char* kSpecialPayout = "special-payout";
 inline constexpr const char* kOfferSticks = "offer-sticks";
 inline constexpr const char* kTimeScale = "time-scale";
 inline constexpr const char* kMapButtons = "map-buttons";
+inline constexpr const char* kCatalogueCounts = "catalogue-counts";
 inline constexpr const char* kViewTurn = "view-turn";
 inline constexpr const char* kSaveRestore = "save-restore";
 }  // namespace play_check
@@ -137,6 +139,7 @@ class PlayChecker : public engine::SceneSystem {
   void CheckTimeScale();
   void CheckOffers();
   void CheckMapButtons();
+  void CheckCatalogue();
   void TrackFingers();
   void CheckView();
 
@@ -171,6 +174,9 @@ class PlayChecker : public engine::SceneSystem {
   // Map buttons: frames since a merge ran on the current road.
   int framesWithoutMerge_ = 0;
   int mapOfButtons_ = -1;
+
+  // Catalogue: since when its counts disagree with the road.
+  double catalogueOffSince_ = -1.0;
 
   // View.
   std::vector<Finger> fingers_;
