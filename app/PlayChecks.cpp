@@ -283,15 +283,18 @@ void PlayChecker::CheckBalls() {
   const GameManager* game = world_.gameManager;
   const PoolManager* pool = world_.pool;
   if (game == nullptr || pool == nullptr) return;
-  // Each ball object, with the number of lists that hold it.
+  // Every list entry of every road, sorted, so each ball's places are counted in a
+  // binary search (the vector keeps its capacity from step to step).
+  listed_.clear();
+  for (const RoadManager* road : game->ListMap()) {
+    listed_.insert(listed_.end(), road->BallsOnMap().begin(), road->BallsOnMap().end());
+    listed_.insert(listed_.end(), road->QueueBalls.begin(), road->QueueBalls.end());
+    listed_.insert(listed_.end(), road->MergingBalls().begin(), road->MergingBalls().end());
+  }
+  std::sort(listed_.begin(), listed_.end());
   auto places = [&](const BallControl* ball) {
-    int n = 0;
-    for (const RoadManager* road : game->ListMap()) {
-      n += static_cast<int>(std::count(road->BallsOnMap().begin(), road->BallsOnMap().end(), ball));
-      n += static_cast<int>(std::count(road->QueueBalls.begin(), road->QueueBalls.end(), ball));
-      n += static_cast<int>(std::count(road->MergingBalls().begin(), road->MergingBalls().end(), ball));
-    }
-    return n;
+    const auto [first, last] = std::equal_range(listed_.begin(), listed_.end(), ball);
+    return static_cast<int>(last - first);
   };
   // A ball in the pool is in no list; a start ball that is not in use lies idle like one.
   auto check = [&](const BallControl* ball, bool startBall) {

@@ -34,6 +34,7 @@ class Component;
 class Storage;
 }  // namespace engine
 
+class BallControl;
 class UIButtonOffer;
 
 // The names the checks report their breaks under.
@@ -159,6 +160,7 @@ class PlayChecker : public engine::SceneSystem {
   // Balls: road count offsets fixed at the first look (a save from an earlier run may
   // hold any history).
   std::vector<std::int64_t> ballOffsets_;
+  std::vector<const BallControl*> listed_;  // reused every step
 
   // Offers.
   OfferWatch speed_;
