@@ -4,7 +4,8 @@
 # headless game binary with its play checks on; then prints how many seeds ran, the
 # breaks by check and the first seed of each.
 #   scripts/soak-robot.sh N [FIRST] [SECONDS]
-# JOBS=k sets the number of runs at once; BINARY the game binary (default build/pinspiral).
+# JOBS=k sets the number of runs at once; BINARY the game binary (default build/pinspiral);
+# LOGS=DIR keeps each seed's messages there as SEED.err.
 # Exits 1 when any seed broke a check.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -59,5 +60,9 @@ if [ -s "$breaks" ]; then
     line=$(awk -F'\t' -v c="$check" '$2 == c { print; exit }' "$breaks")
     echo "  $check: $n; first $(printf '%s' "$line" | cut -f3)"
   done
+fi
+if [ -n "${LOGS:-}" ]; then
+  mkdir -p "$LOGS"
+  cp "$work"/*.err "$LOGS"/
 fi
 [ "$failed" = 0 ]
