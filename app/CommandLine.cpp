@@ -61,8 +61,16 @@ std::string UsageText() {
          "                    replay the touches in FILE during a headless run, one per line:\n"
          "                    <seconds> <down|move|up> <finger> <x> <y>, pixels from the\n"
          "                    lower left of a 540 x 960 screen\n"
-         "  --autoplay greedy play a headless run: every half second press the cheapest button\n"
-         "                    that can be afforded, or the next-map button when it can be\n"
+         "  --autoplay POLICY play by itself:\n"
+         "                    greedy: every half second press the next-map button when it\n"
+         "                    can be, else the special ball or a rewarded offer when ready,\n"
+         "                    else the cheapest priced button that can be afforded\n"
+         "                    random (headless only): at seeded random moments press any\n"
+         "                    widget on screen, tap, hold and drag the play area, use two\n"
+         "                    fingers, touch as a popup or an ad opens; checks the game at\n"
+         "                    every physics step (balls, money, offers, speed, map buttons,\n"
+         "                    view) and that saves restore; a broken check ends the run\n"
+         "                    with exit status 1 and \"seed, time: check: what\" on stderr\n"
          "  --tap-rate R      tap the play area R times a second (0 to 30, default 0) at random\n"
          "                    places away from the buttons\n"
          "  --seed N          seed of the taps' places and of every random shake (an unsigned\n"
@@ -113,13 +121,14 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
       if (v == nullptr) return std::nullopt;
       line.touchScriptPath = *v;
     } else if (arg == "--autoplay") {
-      const std::string* v = value("a way of playing (greedy)");
+      const std::string* v = value("a way of playing (greedy or random)");
       if (v == nullptr) return std::nullopt;
-      if (*v != "greedy") {
-        *error = "--autoplay knows one way of playing, greedy, not \"" + *v + "\"";
+      if (*v != "greedy" && *v != "random") {
+        *error = "--autoplay takes greedy or random, not \"" + *v + "\"";
         return std::nullopt;
       }
-      line.autoplay = true;
+      line.autoplay = *v == "greedy";
+      line.randomPlay = *v == "random";
     } else if (arg == "--tap-rate") {
       const std::string* v = value("a number of taps per second");
       if (v == nullptr) return std::nullopt;

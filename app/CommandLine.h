@@ -15,6 +15,7 @@ struct CommandLine {
   std::string scenePath;  // empty: the scene built into the game
   std::string touchScriptPath;  // empty: no scripted touches
   bool autoplay = false;         // --autoplay greedy
+  bool randomPlay = false;       // --autoplay random
   double tapRate = 0.0;          // taps of the play area per second; 0: none
   std::uint64_t seed = 1;        // for the taps' places and the tweens' shakes
   bool dumpHud = false;          // add what the HUD shows to the summary line

@@ -2,7 +2,10 @@
 
 #include <cmath>
 
+#include <filesystem>
+
 #include "app/Autoplay.h"
+#include "app/RobotRun.h"
 #include "app/Summary.h"
 #include "engine/input/Input.h"
 #include "engine/scene/Scene.h"
@@ -11,7 +14,33 @@
 #include "engine/tween/TweenSystem.h"
 #include "game/GameSetup.h"
 
+namespace {
+
+HeadlessResult RunRandom(const SceneConfig& scene, const HeadlessOptions& options) {
+  RobotRunOptions robot;
+  robot.seed = options.seed;
+  robot.seconds = options.seconds;
+  robot.dataDir = options.dataDir;
+  robot.dumpHud = options.dumpHud;
+  robot.run = options.run;
+  const std::filesystem::path snapshots =
+      std::filesystem::path(engine::DataDirectory::Resolve(options.dataDir)) / "robot-snapshots";
+  robot.snapshotDir = snapshots;
+  const RobotRunResult played = RunRobot(scene, robot);
+  // The saves were restored and compared; the player's own save stays as it is.
+  std::error_code ignored;
+  std::filesystem::remove_all(snapshots, ignored);
+  HeadlessResult result;
+  result.frames = played.frames;
+  result.summary = played.summary;
+  for (const PlayBreak& found : played.breaks) result.breaks.push_back(DescribeBreak(options.seed, found));
+  return result;
+}
+
+}  // namespace
+
 HeadlessResult RunHeadless(const SceneConfig& scene, const HeadlessOptions& options) {
+  if (options.randomPlay) return RunRandom(scene, options);
   engine::Storage storage(engine::DataDirectory::Resolve(options.dataDir));
   HeadlessResult result;
   const std::int64_t frames = std::llround(options.seconds * kHeadlessFramesPerSecond);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/RunSetup.h"
 #include "engine/input/TouchScript.h"
@@ -13,6 +14,7 @@ struct HeadlessOptions {
   std::string dataDir;
   std::optional<engine::TouchScript> touches;  // replayed at their real times
   bool autoplay = false;                       // greedy button presses every half second
+  bool randomPlay = false;                     // the random player with the play checks
   double tapRate = 0.0;                        // random taps of the play area per second
   std::uint64_t seed = 1;                      // taps' places and the tweens' shakes
   bool dumpHud = false;                        // the summary shows the HUD too
@@ -23,6 +25,8 @@ struct HeadlessResult {
   std::int64_t frames = 0;
   std::string summary;  // one JSON line
   bool saved = true;    // every file was written by the end (else stderr says which)
+  // Random play: each kind of broken play check, first seen ("seed, time: check: what").
+  std::vector<std::string> breaks;
 };
 
 inline constexpr int kHeadlessFramesPerSecond = 60;

@@ -65,6 +65,11 @@ int main(int argc, char** argv) {
     }
   }
 
+  if (!line->headless && line->randomPlay) {
+    std::fprintf(stderr, "pinspiral: --autoplay random plays headless runs only (add --headless)\n%s",
+                 UsageText().c_str());
+    return kExitUsage;
+  }
   if (!line->headless) {
     WindowOptions window;
     window.width = line->windowWidth;
@@ -92,10 +97,14 @@ int main(int argc, char** argv) {
   HeadlessOptions options;
   CopySharedOptions(*line, options);
   options.autoplay = line->autoplay;
+  options.randomPlay = line->randomPlay;
   options.tapRate = line->tapRate;
   options.dumpHud = line->dumpHud;
   options.touches = std::move(touches);
   const HeadlessResult result = RunHeadless(*scene, options);
   std::printf("%s\n", result.summary.c_str());
-  return result.saved ? 0 : kExitNotSaved;
+  // A broken play check of the random player: each kind, first seen, then failure.
+  for (const std::string& found : result.breaks) std::fprintf(stderr, "pinspiral: %s\n", found.c_str());
+  if (!result.saved) return kExitNotSaved;
+  return result.breaks.empty() ? 0 : 1;
 }

@@ -58,6 +58,15 @@ class GameManager : public engine::Component {
   PlayerData PlayerSaveData;
   // Pin contacts paid since start (for the run summary and the tests).
   std::int64_t pinContactCount = 0;
+  // Every change of the money since start, by where it came from: what pins and the
+  // special ball paid in, what purchases took. Amounts as applied (after saturation), so
+  // the money always equals its start plus pins plus special minus charged.
+  struct MoneyFlows {
+    std::int64_t pins = 0;
+    std::int64_t special = 0;
+    std::int64_t charged = 0;
+  };
+  MoneyFlows moneyFlows;
 
   GameManager() { executionOrder = kExecutionOrder; }
   ~GameManager() override;

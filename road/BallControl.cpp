@@ -1,5 +1,6 @@
 #include "road/BallControl.h"
 
+#include <cstdint>
 #include <string>
 
 #include "core/EconomyData.h"
@@ -141,7 +142,9 @@ void BallControl::OnEndRouteReach() {
 
 void BallControl::CollectMoney() {
   // Money is one 32-bit amount; a sum past its range stops at the top instead of wrapping.
-  const int money = IntMath::SaturatingAdd(engine::PlayerPrefs::GetInt(kMoneyKey, 0), _model->Income);
+  const int before = engine::PlayerPrefs::GetInt(kMoneyKey, 0);
+  const int money = IntMath::SaturatingAdd(before, _model->Income);
+  if (GameManager* game = GameManager::Instance()) game->moneyFlows.pins += std::int64_t{money} - before;
   UIManager* hud = UIManager::Instance();
   if (hud != nullptr) {
     hud->SetGoldText(MoneyText(labelText_, money));

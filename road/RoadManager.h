@@ -71,6 +71,8 @@ class RoadManager : public engine::Component {
   int addBallCount = 0;
   int addPinCount = 0;
   int mergeBallCount = 0;
+  // Balls the extra-ball offer gave since start (not saved: the play checks count with it).
+  int grantedBallCount = 0;
   engine::Transform* transfViewPoint = nullptr;
   float camViewSize = 0.0f;
   glm::vec3 camOffset{0.0f};

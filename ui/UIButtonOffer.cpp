@@ -87,7 +87,10 @@ void UIButtonOffer::OnClickOfferBallButton() {
   }
   ShowRewardAd();
   FindHighestBallLevel();
-  if (ballModel != nullptr) road->AddBallToQueueList(ballModel, nullptr, false);
+  if (ballModel != nullptr) {
+    road->AddBallToQueueList(ballModel, nullptr, false);
+    road->grantedBallCount = IntMath::SaturatingAdd(road->grantedBallCount, 1);
+  }
 }
 
 void UIButtonOffer::OnClickIncreaseSpeedButton() {
@@ -172,7 +175,9 @@ engine::Task UIButtonOffer::CourtnSpecialBall() {
     const std::int64_t pay = std::min(share, owed);
     owed -= pay;
     const std::int64_t money = engine::PlayerPrefs::GetInt(kMoneyKey, 0);
-    engine::PlayerPrefs::SetInt(kMoneyKey, IntMath::SaturateToInt32(money + pay));
+    const int after = IntMath::SaturateToInt32(money + pay);
+    engine::PlayerPrefs::SetInt(kMoneyKey, after);
+    game->moneyFlows.special += after - money;
     co_await engine::EndOfFrame();
   }
   co_await engine::NextFrame();

@@ -277,7 +277,9 @@ void UIManager::SubtractMoney(int cost) {
   // The design leaves money unfloored; the difference is formed in 64 bits so a huge
   // cost cannot wrap it round to a fortune.
   const std::int64_t money = engine::PlayerPrefs::GetInt(kMoneyKey, 0);
-  engine::PlayerPrefs::SetInt(kMoneyKey, IntMath::SaturateToInt32(money - cost));
+  const int after = IntMath::SaturateToInt32(money - cost);
+  engine::PlayerPrefs::SetInt(kMoneyKey, after);
+  if (GameManager* game = GameManager::Instance()) game->moneyFlows.charged += money - after;
 }
 
 engine::Task UIManager::CourtnWaitForAdsMessage() { return CourtnRiseAndFade(txtAdsNotReady); }

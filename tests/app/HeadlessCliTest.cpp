@@ -239,7 +239,7 @@ TEST(CommandLine, RefusesWhatItCannotDo) {
       {"--headless --seconds", "--seconds"},
       {"--headless --frobnicate", "unknown option"},
       {"--headless --autoplay", "--autoplay"},
-      {"--headless --autoplay random", "--autoplay"},
+      {"--headless --autoplay sideways", "--autoplay"},
       {"--headless --autoplay Greedy", "--autoplay"},
       {"--headless --tap-rate", "--tap-rate"},
       {"--headless --tap-rate -1", "--tap-rate"},
