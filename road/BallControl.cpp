@@ -12,6 +12,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Time.h"
 #include "engine/scene/Trail.h"
+#include "engine/scene/Transform.h"
 #include "engine/store/Storage.h"
 #include "road/BallVisualModel.h"
 #include "road/PinControl.h"
@@ -84,6 +85,7 @@ void BallControl::ShowTrail(bool shown) {
 }
 
 void BallControl::OnInitGame(float distance, ThemeSkin skin) {
+  EndLookGlide();
   InitPath(distance);
   IsPhysicsMode(true);
   ChangeModelSkin(skin);
@@ -128,6 +130,54 @@ void BallControl::ForceBallToRotate() {
   if (plain) ModelObj->transform().Rotate(across, step);
   if (slime) SkinSlime->transform().Rotate(SkinSlime->transform().Up(), step * 0.5f);
   if (fruit) SkinFruit->transform().Rotate(across, step);
+}
+
+glm::vec3 BallControl::LookPosition() const {
+  for (const engine::GameObject* skin : {ModelObj, SkinSlime, SkinFruit})
+    if (skin != nullptr && skin->activeSelf()) return skin->transform().GetPosition();
+  return transform().GetPosition();
+}
+
+void BallControl::PlaceLook(glm::vec3 offset) {
+  const glm::vec3 at = transform().GetPosition() + offset;
+  for (engine::GameObject* part : {ModelObj, SkinSlime, SkinFruit})
+    if (part != nullptr) part->transform().SetPosition(at);
+  if (_vfxTrail != nullptr) _vfxTrail->transform().SetPosition(at);
+}
+
+void BallControl::GlideLookFrom(glm::vec3 shownAt) {
+  const glm::vec3 offset = shownAt - transform().GetPosition();
+  // Already on the ball: nothing to ease.
+  if (glideLeft_ <= 0.0f && offset == glm::vec3(0.0f)) return;
+  if (!(lookGlideTime > 0.0f)) {
+    EndLookGlide();
+    return;
+  }
+  glideFrom_ = offset;
+  glideLeft_ = lookGlideTime;
+  PlaceLook(offset);
+}
+
+void BallControl::EndLookGlide() {
+  glideLeft_ = 0.0f;
+  glideFrom_ = glm::vec3(0.0f);
+  for (engine::GameObject* part : {ModelObj, SkinSlime, SkinFruit})
+    if (part != nullptr) part->transform().SetLocalPosition(glm::vec3(0.0f));
+  if (_vfxTrail != nullptr) _vfxTrail->transform().SetLocalPosition(glm::vec3(0.0f));
+}
+
+// After the followers have moved, so the look eases onto where the ball now stands. Real
+// time: the glide takes as long at any speed-up.
+void BallControl::LateUpdate() {
+  if (glideLeft_ <= 0.0f) return;
+  glideLeft_ -= engine::Time::UnscaledDeltaTime();
+  if (glideLeft_ <= 0.0f) {
+    EndLookGlide();
+    return;
+  }
+  // Smoothstep from the full offset down to none: no jolt as it starts or as it lands.
+  const float s = glideLeft_ / lookGlideTime;
+  PlaceLook(glideFrom_ * (s * s * (3.0f - 2.0f * s)));
 }
 
 void BallControl::OnStartRoute() {

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <glm/vec3.hpp>
+
 #include "core/BallModel.h"
 #include "core/GameEnums.h"
 #include "engine/scene/Component.h"
@@ -39,6 +41,8 @@ class BallControl : public engine::Component {
   // that is only switched off (a merge hides its balls a second before returning them)
   // is not free.
   bool inPool = false;
+  // Real seconds the look takes to ease onto the ball after the road grew under it.
+  float lookGlideTime = 0.3f;
 
   const BallModel& GetBallModel() const { return *_model; }
 
@@ -60,10 +64,27 @@ class BallControl : public engine::Component {
   void ChangeTrailColor();
   void ShowTrail(bool shown);
 
+  // The look (the skins and the trail) is only a picture of the ball: the ball itself,
+  // its follower and its collider stand where the game put it. When the road grows, a
+  // ball may be put a little elsewhere on the new road; its look then stays where it
+  // was shown and eases onto the ball within lookGlideTime, so nothing visibly jumps.
+  // Where the ball is shown: its shown skin's world position.
+  glm::vec3 LookPosition() const;
+  // The ball has just been put somewhere else; its look was at shownAt.
+  void GlideLookFrom(glm::vec3 shownAt);
+  // The look back on the ball at once (a ball placed anew, or put back in the pool).
+  void EndLookGlide();
+  void LateUpdate() override;
+
   void OnTriggerEnter(engine::Collider& other) override;
 
  private:
   void CollectMoney();
+  void PlaceLook(glm::vec3 offset);
+
+  // The look's offset from the ball when the glide began, and the real seconds left.
+  glm::vec3 glideFrom_{0.0f};
+  float glideLeft_ = 0.0f;
 
   // Reused for the money label's text, so a pin touch builds it without a new buffer.
   std::string labelText_;

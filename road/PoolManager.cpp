@@ -59,6 +59,7 @@ BallControl* PoolManager::CheckAndGetBallFromPool(const BallTemplate& ballTempla
 
 void PoolManager::PutBackToBallPool(BallControl* ball) {
   if (ball == nullptr) return;
+  ball->EndLookGlide();
   ball->transform().SetParent(&transform(), true);
   ball->transform().SetEulerAngles(glm::vec3(0.0f));
   ball->transform().SetPosition(glm::vec3(0.0f));

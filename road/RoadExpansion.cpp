@@ -45,8 +45,12 @@ void RoadManager::UpdateBalRoute(const std::vector<glm::vec3>& oldPoints, double
       continue;
     }
     const glm::vec3 at = ball->transform().GetPosition();
+    const glm::vec3 shownAt = ball->LookPosition();
     const double from = std::max(kept, distance - kSlack);
     follower->SetDistance(static_cast<float>(path.NearestDistance(at, from, distance + grown + kSlack)));
+    // Where the tube's bottom bend gave way to the new loop, the nearest place can be a
+    // couple of units off. The ball is there at once; its look follows within a moment.
+    ball->GlideLookFrom(shownAt);
   }
 }
 

@@ -207,6 +207,8 @@ class RoadManager : public engine::Component {
   // frame (at 60 frames a second one frame in six has none), so a touch whose Began
   // frame fell between two steps is recognised by its finger being new.
   bool IsNewTapTouch(const engine::Touch& touch) const;
+  // Went down on the play area, and no full-screen ad took it away.
+  static bool IsPlayAreaTouch(const engine::Input& input, const engine::Touch& touch);
   void RememberTapFingers(const engine::Input& input);
   bool AnyTouchBegan() const;
 

@@ -35,6 +35,14 @@ void RoadManager::RememberTapFingers(const engine::Input& input) {
     if (tapFingerCount_ < kTapFingers) tapFingers_[tapFingerCount_++] = touch.fingerId;
 }
 
+// A touch that went down on the play area and is still the game's: a press that landed on
+// a button, a slider or a panel counts as the UI's even when its press closed what it
+// went down on (asked where it went down, not where it stands now), and a touch a
+// full-screen ad took away is nobody's.
+bool RoadManager::IsPlayAreaTouch(const engine::Input& input, const engine::Touch& touch) {
+  return touch.phase != engine::TouchPhase::Canceled && !input.WentDownOverUI(touch.fingerId);
+}
+
 bool RoadManager::AnyTouchBegan() const {
   const engine::Input* input = engine::Input::Of(scene());
   if (input == nullptr) return false;
@@ -53,7 +61,7 @@ void RoadManager::ControlTap() {
   // New touches during a speed-up are the running task's to catch.
   if (!speedOn) {
     for (const engine::Touch& touch : input->Touches()) {
-      if (!IsNewTapTouch(touch) || input->IsPointerOverUI(touch.fingerId)) continue;
+      if (!IsNewTapTouch(touch) || !IsPlayAreaTouch(*input, touch)) continue;
       StartTask(CourtnIncreseSpeed());
       break;
     }
@@ -74,7 +82,7 @@ engine::Task RoadManager::CourtnIncreseSpeed() {
     game->speedTapMultil -= engine::Time::DeltaTime() * game->speedTapMultil;
     if (const engine::Input* input = engine::Input::Of(scene())) {
       for (const engine::Touch& touch : input->Touches()) {
-        if (touch.phase != engine::TouchPhase::Began || input->IsPointerOverUI(touch.fingerId)) continue;
+        if (touch.phase != engine::TouchPhase::Began || !IsPlayAreaTouch(*input, touch)) continue;
         // The successor starts at full strength; at most one speed-up runs per road.
         StartTask(CourtnIncreseSpeed());
         co_return;

@@ -1,5 +1,9 @@
 // Buying loops: the lowered copy of the route-to-add path, the tube's top, the end
 // trigger, the limits that grow with each loop, the camera steps and the limit itself.
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "core/GameManager.h"
@@ -155,9 +159,11 @@ TEST_F(RouteExpansionTest, NoBallJumpsWhenTheRoadGrows) {
       balls[count]->OnInitGame(d, road.themeSkin);
     }
     std::vector<glm::vec3> before;
+    std::vector<glm::vec3> shown;
     std::vector<float> was;
     for (const BallControl* ball : road.BallsOnMap()) {
       before.push_back(ball->transform().GetPosition());
+      shown.push_back(ball->ModelObj->transform().GetPosition());
       was.push_back(ball->_follower->GetDistance());
     }
     // The bend: from the road's end to the bottom of the rise (tube points 0 to 2).
@@ -173,7 +179,28 @@ TEST_F(RouteExpansionTest, NoBallJumpsWhenTheRoadGrows) {
       // The follower stands where the ball is shown.
       const glm::vec3 posed = move.EvaluateAtDistance(ball._follower->GetDistance()).position;
       EXPECT_LT(glm::distance(posed, ball.transform().GetPosition()), 1e-3f);
+      // What the player sees does not move at all: the skin stays where it was shown.
+      EXPECT_LT(glm::distance(ball.ModelObj->transform().GetPosition(), shown[i]), 1e-3f)
+          << "loop " << road.expandTimes << ", ball at " << was[i];
     }
+    // ... and then eases onto the ball, frame by frame, with no jolt, until it sits on
+    // the ball again. Measured from the ball, so the ball's own roll (or its wrap to the
+    // start) does not count.
+    std::vector<std::pair<const BallControl*, glm::vec3>> offsets;
+    for (const BallControl* ball : road.BallsOnMap())
+      offsets.emplace_back(ball, ball->ModelObj->transform().GetPosition() - ball->transform().GetPosition());
+    float longest = 0.0f;
+    for (int frame = 0; frame < 30; ++frame) {
+      run.Frames(1);
+      for (auto& [ball, offset] : offsets) {
+        const glm::vec3 now = ball->ModelObj->transform().GetPosition() - ball->transform().GetPosition();
+        longest = std::max(longest, glm::distance(now, offset));
+        offset = now;
+      }
+    }
+    EXPECT_LT(longest, 0.2f) << "loop " << road.expandTimes;
+    for (const BallControl* ball : road.BallsOnMap())
+      EXPECT_LT(glm::distance(ball->ModelObj->transform().GetPosition(), ball->transform().GetPosition()), 1e-4f);
   }
 }
 

@@ -1,17 +1,23 @@
 // The tap speed-up: a touch on the play area jumps the tap multiplier to its set-up value,
 // the time scale follows it, and it decays by the scaled frame time back to exactly 1.
 #include <algorithm>
+#include <functional>
 
 #include <gtest/gtest.h>
 
 #include "engine/input/Input.h"
+#include "engine/platform/LocalAdService.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Trail.h"
+#include "engine/widgets/Button.h"
 #include "engine/widgets/Canvas.h"
 #include "engine/widgets/WidgetEvents.h"
 #include "engine/widgets/WidgetRaycast.h"
+#include "game/AdOverlaySetup.h"
 #include "road/RoadTestSupport.h"
+#include "services/GoogleAdmobManager.h"
 #include "ui/UIButtonOffer.h"
+#include "ui/UIPanelSetting.h"
 #include "ui/UIUnlockButton.h"
 
 namespace {
@@ -164,6 +170,82 @@ TEST(TapSpeed, ATouchOnAButtonSpeedsNothingUp) {
   EXPECT_FALSE(road.speedOn);
   EXPECT_EQ(game.speedTapMultil, 1.0f);
   EXPECT_EQ(engine::Time::GetTimeScale(), 1.0f);
+}
+
+struct UiPress {
+  const char* what;
+  std::function<void(GameRun&)> perform;
+};
+
+bool AdShowing(GameRun& run) { return run.scene->GetService<engine::LocalAdService>()->Showing().has_value(); }
+
+void ShowInterstitial(GameRun& run) {
+  ASSERT_TRUE(RunUntil(run, [] { return GoogleAdmobManager::Instance()->IsInterAdReady(); }, 60));
+  GoogleAdmobManager::Instance()->ShowInterAd();
+  run.Frames(1);
+  ASSERT_TRUE(AdShowing(run));
+}
+
+// Presses that land on the UI, even one whose widget hides itself at once, or that a
+// full-screen ad takes away, never speed the game up.
+TEST(TapSpeed, APressThatClosesWhatItWentDownOnOrThatAnAdTookSpeedsNothingUp) {
+  const UiPress presses[] = {
+      {"a press on the settings' backdrop, which closes them",
+       [](GameRun& run) {
+         UIPanelSetting& setting = *run.world.hud->panelSetting;
+         run.world.hud->OpenUI(&setting.gameObject());
+         run.Frames(1);
+         const glm::vec2 p(100.0f, 200.0f);
+         run.world.input->PressFinger(0, p);
+         run.Frames(1);
+         EXPECT_FALSE(setting.gameObject().activeSelf());
+         run.world.input->ReleaseFinger(0, p);
+         run.Frames(1);
+       }},
+      {"a press on the close button of a full-screen ad",
+       [](GameRun& run) {
+         ShowInterstitial(run);
+         engine::Rect rect;
+         const engine::GameObject* overlay = run.scene->Find("AdOverlay");
+         ASSERT_NE(overlay, nullptr);
+         const engine::GameObject& close = overlay->GetComponent<AdOverlay>()->closeButton->gameObject();
+         ASSERT_TRUE(engine::ScreenRectOf(close, *engine::FindCanvas(close), rect));
+         const glm::vec2 p = (rect.min + rect.max) * 0.5f;
+         run.world.input->PressFinger(0, p);
+         run.Frames(1);
+         run.world.input->ReleaseFinger(0, p);
+         run.Frames(1);
+         EXPECT_FALSE(AdShowing(run));
+       }},
+      {"a press on the play area in the frame a full-screen ad opens",
+       [](GameRun& run) {
+         ASSERT_TRUE(RunUntil(run, [] { return GoogleAdmobManager::Instance()->IsInterAdReady(); }, 60));
+         const glm::vec2 p = PlayArea(run);
+         GoogleAdmobManager::Instance()->ShowInterAd();
+         run.world.input->PressFinger(0, p);
+         run.scene->Tick(0.0);  // its Began frame, taken away by the ad before any physics step
+         ASSERT_TRUE(AdShowing(run));
+         run.Frames(2);
+         run.world.input->ReleaseFinger(0, p);
+         run.Frames(1);
+       }},
+  };
+  for (const UiPress& press : presses) {
+    SCOPED_TRACE(press.what);
+    TempDir dir;
+    GameRun run(dir.Str());
+    GameManager& game = *run.world.gameManager;
+    RoadManager& road = Road(run);
+    bool sped = false;
+    const int key = 0;
+    game.onBallSpeedChange.Add(&key, [&] { sped = sped || road.speedOn; });
+    press.perform(run);
+    run.Frames(5);
+    game.onBallSpeedChange.RemoveAll(&key);
+    EXPECT_FALSE(sped);
+    EXPECT_FALSE(road.speedOn);
+    EXPECT_EQ(game.speedTapMultil, 1.0f);
+  }
 }
 
 // While the rewarded speed-up runs, the time scale follows the multipliers at every step,
