@@ -7,6 +7,9 @@
 // still waiting is replaced by a newer one. A write that fails (read-only folder, full
 // disk) leaves the old file whole, is reported once per failure streak and is tried again
 // every retry interval and whenever newer text arrives.
+//
+// Built without threads (engine/base/Threads.h), the same work is done by Pump, one due
+// file per call from the scene's tick, and by Flush and the destructor at once.
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -17,6 +20,8 @@
 #include <string>
 #include <string_view>
 #include <thread>
+
+#include "engine/base/Threads.h"
 
 namespace engine {
 
@@ -43,6 +48,14 @@ class SafeFileWriter {
   void Remove(std::string_view name);
   // Returns once everything queued so far is on disk or has failed at least once.
   void Flush();
+  // Without threads: works on one file that is due (a slice of the writer's work) and
+  // says whether it did. With threads it does nothing: the writer thread works alone.
+  bool Pump();
+
+  // Called on the writing thread after each write or removal has reached the disk (the
+  // browser copies its files to lasting storage then). Set it before the first write.
+  using Committed = std::function<void()>;
+  static void SetCommittedListener(Committed listener);
 
   // What the disk will hold once the queue is empty: true for a pending write, false for
   // a pending removal, nothing when no work is waiting for `name`.
@@ -70,6 +83,11 @@ class SafeFileWriter {
 
   void Queue(std::string_view name, std::string& text, bool remove);
   void Run();
+  // Works on the first entry due (any entry not tried since its newest request, when
+  // `untried`); false when none is. nextRetry, when given, gets the earliest retry time
+  // of the entries that wait. The lock is released during the disk work.
+  bool AttemptDue(std::unique_lock<std::mutex>& lock, bool untried,
+                  std::optional<Clock::time_point>* nextRetry);
   void Report(const std::string& line) const;
 
   const std::string _folder;
@@ -81,7 +99,9 @@ class SafeFileWriter {
   std::map<std::string, Entry, std::less<>> _entries;  // never erased: nodes stay put
   std::uint64_t _sequence = 0;
   bool _stopping = false;
+#if PINSPIRAL_THREADS
   std::thread _thread;  // last: starts after everything above is ready
+#endif
 };
 
 }  // namespace engine

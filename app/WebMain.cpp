@@ -1,0 +1,154 @@
+// pinspiral in the browser: the page (web/index.html) turns its query into the command
+// line (?autoplay=greedy&seed=7 is --autoplay greedy --seed 7), mounts the saves' folder
+// /data from IndexedDB and calls main. A headless run plays its virtual clock in slices
+// of a few milliseconds per animation frame, so the page stays responsive, and shows its
+// summary line on the page and the console. A window run draws on the canvas each
+// animation frame; every committed file write and every time the page is hidden or
+// closed, /data is copied back to IndexedDB.
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/Autoplay.h"
+#include "app/CommandLine.h"
+#include "app/HeadlessRun.h"
+#include "app/Summary.h"
+#include "app/WindowRun.h"
+#include "engine/store/SafeFileWriter.h"
+#include "game/SceneLoader.h"
+
+extern "C" {
+void pinspiral_store_sync();
+void pinspiral_page_summary(const char* text);
+void pinspiral_page_message(const char* text);
+}
+
+namespace {
+
+constexpr double kSliceMilliseconds = 10.0;
+constexpr std::int64_t kFramesPerStep = 120;
+
+std::optional<SceneConfig> g_scene;
+std::unique_ptr<HeadlessSession> g_headless;
+std::unique_ptr<GameWindow> g_window;
+bool g_syncWanted = false;
+std::string g_text;
+
+void Message(const std::string& line) {
+  std::fprintf(stderr, "%s\n", line.c_str());
+  pinspiral_page_message(line.c_str());
+}
+
+void SyncIfWanted() {
+  if (!g_syncWanted) return;
+  g_syncWanted = false;
+  pinspiral_store_sync();
+}
+
+void HeadlessSlice() {
+  const double start = emscripten_get_now();
+  while (emscripten_get_now() - start < kSliceMilliseconds) {
+    if (!g_headless->Advance(kFramesPerStep)) continue;
+    const HeadlessResult result = g_headless->Finish();
+    std::printf("%s\n", result.summary.c_str());
+    std::fflush(stdout);
+    pinspiral_page_summary(result.summary.c_str());
+    emscripten_cancel_main_loop();
+    return;
+  }
+}
+
+void WindowFrame() {
+  g_window->Frame();
+  SyncIfWanted();
+}
+
+EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* event, void*) {
+  if (g_window == nullptr) return EM_FALSE;
+  g_window->SetPaused(event->hidden != 0);
+  SyncIfWanted();
+  return EM_FALSE;
+}
+
+}  // namespace
+
+extern "C" {
+
+// The page is being left (pagehide) or comes back: everything waiting is written and
+// copied to IndexedDB before the browser may end the page.
+EMSCRIPTEN_KEEPALIVE void pinspiral_web_hidden(int hidden) {
+  if (g_window == nullptr) return;
+  g_window->SetPaused(hidden != 0);
+  SyncIfWanted();
+}
+
+// What the running game shows, as the headless summary line with the HUD (for the
+// browser tests and the page's status).
+EMSCRIPTEN_KEEPALIVE const char* pinspiral_web_state() {
+  if (g_window == nullptr) return "";
+  g_text = MakeSummary(g_window->World(), g_window->Elapsed(), g_window->FrameCount(), true);
+  return g_text.c_str();
+}
+
+}  // extern "C"
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  std::string error;
+  const std::optional<CommandLine> line = ParseCommandLine(args, &error);
+  if (!line) {
+    Message("pinspiral: " + error);
+    return 2;
+  }
+  g_scene = line->scenePath.empty() ? LoadDefaultScene(&error) : LoadSceneFile(line->scenePath, &error);
+  if (!g_scene) {
+    Message("pinspiral: the scene was refused: " + error);
+    return 2;
+  }
+  if (line->headless) {
+    HeadlessOptions options;
+    options.seconds = line->seconds;
+    // A fresh folder in memory, so the run starts as a fresh native one does.
+    options.dataDir = line->dataDir.empty() ? "/tmp/headless" : line->dataDir;
+    options.run = line->run;
+    options.seed = line->seed;
+    options.autoplay = line->autoplay;
+    options.tapRate = line->tapRate;
+    options.dumpHud = line->dumpHud;
+    g_headless = std::make_unique<HeadlessSession>(*g_scene, options);
+    emscripten_set_main_loop(HeadlessSlice, 0, EM_FALSE);
+    return 0;
+  }
+
+  engine::SafeFileWriter::SetCommittedListener([] { g_syncWanted = true; });
+  WindowOptions window;
+  window.seconds = line->seconds;
+  window.dataDir = line->dataDir.empty() ? "/data" : line->dataDir;
+  window.run = line->run;
+  window.seed = line->seed;
+  window.multisample = 0;
+  if (line->autoplay || line->tapRate > 0.0) {
+    // The page's autoplay: the headless player's presses, in the canvas's pixels.
+    const AutoplayOptions play{line->autoplay, line->tapRate, line->seed};
+    auto player = std::make_shared<std::optional<Autoplay>>();
+    window.beforeFrame = [player, play](GameWorld& world, engine::Scene& scene, std::int64_t frame) {
+      if (!*player) player->emplace(scene, world, play);
+      (*player)->BeforeFrame(frame);
+    };
+  }
+  g_window = std::make_unique<GameWindow>();
+  if (!g_window->Open(*g_scene, window, &error)) {
+    Message("pinspiral: cannot start the game: " + error);
+    g_window.reset();
+    return 1;
+  }
+  emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, OnVisibility);
+  std::printf("pinspiral: %s\n", g_window->Describe().c_str());
+  emscripten_set_main_loop(WindowFrame, 0, EM_FALSE);
+  return 0;
+}
