@@ -17,15 +17,24 @@
 #include "app/Autoplay.h"
 #include "app/CommandLine.h"
 #include "app/HeadlessRun.h"
+#include "app/SaveTransfer.h"
 #include "app/Summary.h"
 #include "app/WindowRun.h"
+#include "engine/scene/GameObject.h"
 #include "engine/store/SafeFileWriter.h"
+#include "engine/store/Storage.h"
+#include "engine/widgets/Button.h"
 #include "game/SceneLoader.h"
+#include "ui/UIManager.h"
+#include "ui/UIPanelSetting.h"
 
 extern "C" {
 void pinspiral_store_sync();
 void pinspiral_page_summary(const char* text);
 void pinspiral_page_message(const char* text);
+void pinspiral_page_export(const char* text);
+void pinspiral_page_import();
+void pinspiral_store_sync_then_reload();
 }
 
 namespace {
@@ -37,7 +46,9 @@ std::optional<SceneConfig> g_scene;
 std::unique_ptr<HeadlessSession> g_headless;
 std::unique_ptr<GameWindow> g_window;
 bool g_syncWanted = false;
+bool g_replaced = false;  // an import took over /data: the page reloads with it
 std::string g_text;
+constexpr const char* kSaveFolder = "/data";
 
 void Message(const std::string& line) {
   std::fprintf(stderr, "%s\n", line.c_str());
@@ -64,12 +75,43 @@ void HeadlessSlice() {
 }
 
 void WindowFrame() {
+  if (g_replaced) return;
   g_window->Frame();
   SyncIfWanted();
 }
 
+// Everything the game holds goes to its files, so they are the progress as it stands.
+void WriteEverything() {
+  engine::Storage* storage = g_window->Store();
+  if (storage == nullptr) return;
+  storage->Prefs().Flush();
+  storage->Writer().Flush();
+}
+
+void ExportClicked() {
+  WriteEverything();
+  std::string error;
+  const std::optional<std::string> text = ExportSave(kSaveFolder, g_scene->saveName, &error);
+  if (!text) {
+    Message("Nothing to export: " + error);
+    return;
+  }
+  pinspiral_page_export(text->c_str());
+}
+
+// The settings panel's two buttons, which only this build shows.
+void OfferSaveTransfer() {
+  const UIManager* hud = g_window->World().hud;
+  UIPanelSetting* panel = hud != nullptr ? hud->panelSetting : nullptr;
+  if (panel == nullptr || panel->exportButton == nullptr || panel->importButton == nullptr) return;
+  panel->exportButton->gameObject().SetActive(true);
+  panel->importButton->gameObject().SetActive(true);
+  panel->exportButton->onClick.Add([] { ExportClicked(); });
+  panel->importButton->onClick.Add([] { pinspiral_page_import(); });
+}
+
 EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* event, void*) {
-  if (g_window == nullptr) return EM_FALSE;
+  if (g_window == nullptr || g_replaced) return EM_FALSE;
   g_window->SetPaused(event->hidden != 0);
   SyncIfWanted();
   return EM_FALSE;
@@ -82,7 +124,7 @@ extern "C" {
 // The page is being left (pagehide) or comes back: everything waiting is written and
 // copied to IndexedDB before the browser may end the page.
 EMSCRIPTEN_KEEPALIVE void pinspiral_web_hidden(int hidden) {
-  if (g_window == nullptr) return;
+  if (g_window == nullptr || g_replaced) return;
   g_window->SetPaused(hidden != 0);
   SyncIfWanted();
 }
@@ -92,6 +134,43 @@ EMSCRIPTEN_KEEPALIVE void pinspiral_web_hidden(int hidden) {
 EMSCRIPTEN_KEEPALIVE const char* pinspiral_web_state() {
   if (g_window == nullptr) return "";
   g_text = MakeSummary(g_window->World(), g_window->Elapsed(), g_window->FrameCount(), true);
+  return g_text.c_str();
+}
+
+// The progress as one JSON text ("" when there is none), for the page's own use.
+EMSCRIPTEN_KEEPALIVE const char* pinspiral_web_export() {
+  if (g_window == nullptr || g_replaced) return "";
+  WriteEverything();
+  std::string error;
+  g_text = ExportSave(kSaveFolder, g_scene->saveName, &error).value_or(std::string());
+  return g_text.c_str();
+}
+
+// Imports an exported text: "" when it was taken (the page then reloads with it), else
+// the reason it was refused, with the running game untouched.
+EMSCRIPTEN_KEEPALIVE const char* pinspiral_web_import(const char* text) {
+  if (g_window == nullptr || g_replaced) {
+    g_text = "the game is not running";
+    return g_text.c_str();
+  }
+  std::string error;
+  if (!CheckImport(text, &error)) {
+    g_text = error;
+    return g_text.c_str();
+  }
+  // The running game saves what it has and stops for good, so nothing it holds can
+  // overwrite the import afterwards.
+  g_window->Quit();
+  WriteEverything();
+  g_replaced = true;
+  emscripten_cancel_main_loop();
+  if (!ImportSave(kSaveFolder, g_scene->saveName, text, &error)) {
+    g_text = error;
+    pinspiral_store_sync_then_reload();
+    return g_text.c_str();
+  }
+  pinspiral_store_sync_then_reload();
+  g_text.clear();
   return g_text.c_str();
 }
 
@@ -147,6 +226,7 @@ int main(int argc, char** argv) {
     g_window.reset();
     return 1;
   }
+  OfferSaveTransfer();
   emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, OnVisibility);
   std::printf("pinspiral: %s\n", g_window->Describe().c_str());
   emscripten_set_main_loop(WindowFrame, 0, EM_FALSE);

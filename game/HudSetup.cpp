@@ -257,6 +257,13 @@ UIPanelSetting& MakeSettings(engine::Scene& scene, engine::Transform& canvas) {
                                    glm::vec4(0.9f, 0.3f, 0.3f, 1.0f));
   MakeText(scene, "CloseText", cross.transform(), kCentre, {0.0f, 0.0f}, {48.0f, 48.0f}, "X", 26.0f);
   AddCloseArea(cross.gameObject());
+  // Carrying the progress to another device, where the platform offers it.
+  setting.exportButton = &MakeButton(scene, "ExportSave", root, kCentre, {-96.0f, -222.0f}, {184.0f, 60.0f},
+                                     "button_green", kGreen, "Export save", 22.0f);
+  setting.importButton = &MakeButton(scene, "ImportSave", root, kCentre, {96.0f, -222.0f}, {184.0f, 60.0f},
+                                     "button_green", kGreen, "Import save", 22.0f);
+  setting.exportButton->gameObject().SetActive(false);
+  setting.importButton->gameObject().SetActive(false);
   panel.gameObject().SetActive(false);
   return setting;
 }

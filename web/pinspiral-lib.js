@@ -16,6 +16,26 @@ mergeInto(LibraryManager.library, {
     });
   },
 
+  // After an import: the files reach IndexedDB, then the page starts again with them.
+  pinspiral_store_sync_then_reload__deps: ['pinspiral_store_sync'],
+  pinspiral_store_sync_then_reload: function () {
+    _pinspiral_store_sync();
+    var state = Module.pinspiralSync;
+    var wait = function () {
+      if (state.running || state.again) { setTimeout(wait, 20); return; }
+      location.reload();
+    };
+    wait();
+  },
+
+  // The settings panel's "Export save" and "Import save" open the page's dialogs.
+  pinspiral_page_export: function (text) {
+    if (Module.pinspiralExport) Module.pinspiralExport(UTF8ToString(text));
+  },
+  pinspiral_page_import: function () {
+    if (Module.pinspiralImport) Module.pinspiralImport();
+  },
+
   // Web Audio: clips are uploaded once as buffers; one-shots overlap, a source's clip
   // cuts what that source played before. The context starts on the first touch or key.
   pinspiral_audio_clip: function (id, samples, count, rate) {
