@@ -39,7 +39,9 @@ void pinspiral_store_sync_then_reload();
 
 namespace {
 
-constexpr double kSliceMilliseconds = 10.0;
+// A headless run draws nothing, so most of each animation frame is its own; under 50 ms
+// the browser does not count it as a long task.
+constexpr double kSliceMilliseconds = 40.0;
 constexpr std::int64_t kFramesPerStep = 120;
 
 std::optional<SceneConfig> g_scene;
