@@ -7,6 +7,7 @@
 // closed, /data is copied back to IndexedDB.
 #include <emscripten.h>
 #include <emscripten/html5.h>
+#include <GLES3/gl3.h>  // glReadPixels, for the frame benchmark
 
 #include <cstdio>
 #include <memory>
@@ -20,6 +21,7 @@
 #include "app/SaveTransfer.h"
 #include "app/Summary.h"
 #include "app/WindowRun.h"
+#include "bench/FullRoad.h"
 #include "engine/scene/GameObject.h"
 #include "engine/store/SafeFileWriter.h"
 #include "engine/store/Storage.h"
@@ -52,6 +54,68 @@ bool g_replaced = false;  // an import took over /data: the page reloads with it
 std::string g_text;
 constexpr const char* kSaveFolder = "/data";
 
+// ?bench=1 (tests/web/bench.mjs): map 0 grown to every loop, pin and ball, then the time
+// of drawn frames and of undrawn ones (the game's own work), reported on the page.
+struct Bench {
+  bool on = false;
+  int phase = 0;  // 0 grow, 1 drawn, 2 undrawn
+  int frames = 0;
+  double drawnMs = 0.0;
+  double undrawnMs = 0.0;
+  double firstRaf = 0.0;
+  double lastRaf = 0.0;
+  bool grown = false;
+};
+Bench g_bench;
+constexpr int kBenchWarm = 120;
+constexpr int kBenchFrames = 600;
+
+void BenchFrame() {
+  Bench& b = g_bench;
+  if (b.phase == 0) {
+    g_window->SetDrawing(false);
+    engine::Scene& scene = g_window->Scene();
+    b.grown = full_road::Grow(*g_window->World().roads[0], [&scene] { scene.Tick(1.0 / 60.0); });
+    g_window->SetDrawing(true);
+    b.phase = 1;
+    return;
+  }
+  const double start = emscripten_get_now();
+  g_window->Frame();
+  // The frame's pixels too, not only its commands: reading one back waits for the GPU
+  // process (SwiftShader) to have drawn it.
+  if (b.phase == 1) {
+    unsigned char pixel[4];
+    glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+  }
+  const double took = emscripten_get_now() - start;
+  ++b.frames;
+  if (b.frames <= kBenchWarm) {
+    if (b.phase == 1) b.firstRaf = start;
+    return;
+  }
+  if (b.phase == 1) {
+    b.drawnMs += took;
+    b.lastRaf = start;
+    if (b.frames == kBenchWarm + kBenchFrames) {
+      b.phase = 2;
+      b.frames = 0;
+      g_window->SetDrawing(false);
+    }
+    return;
+  }
+  b.undrawnMs += took;
+  if (b.frames < kBenchWarm + kBenchFrames) return;
+  char line[256];
+  std::snprintf(line, sizeof line,
+                "{\"grown\":%s,\"balls\":%d,\"drawn_ms\":%.3f,\"frame_interval_ms\":%.3f,\"undrawn_ms\":%.4f}",
+                b.grown ? "true" : "false", static_cast<int>(g_window->World().roads[0]->_ballsOnMap.size()),
+                b.drawnMs / kBenchFrames, (b.lastRaf - b.firstRaf) / (kBenchFrames - 1), b.undrawnMs / kBenchFrames);
+  std::printf("%s\n", line);
+  pinspiral_page_summary(line);
+  emscripten_cancel_main_loop();
+}
+
 void Message(const std::string& line) {
   std::fprintf(stderr, "%s\n", line.c_str());
   pinspiral_page_message(line.c_str());
@@ -76,9 +140,18 @@ void HeadlessSlice() {
   }
 }
 
+
+
 void WindowFrame() {
   if (g_replaced) return;
+  if (g_bench.on) {
+    BenchFrame();
+    return;
+  }
+  const bool first = g_window->FrameCount() == 0;
   g_window->Frame();
+  // For the start-up benchmark: when the first frame of the game was drawn.
+  if (first) EM_ASM(Module.firstFrameAt = performance.now(););
   SyncIfWanted();
 }
 
@@ -179,7 +252,14 @@ EMSCRIPTEN_KEEPALIVE const char* pinspiral_web_import(const char* text) {
 }  // extern "C"
 
 int main(int argc, char** argv) {
-  const std::vector<std::string> args(argv + 1, argv + argc);
+  std::vector<std::string> args(argv + 1, argv + argc);
+  // The page's own option, not the command line's.
+  for (std::size_t i = 0; i + 1 < args.size(); ++i)
+    if (args[i] == "--bench") {
+      g_bench.on = args[i + 1] != "0";
+      args.erase(args.begin() + static_cast<std::ptrdiff_t>(i), args.begin() + static_cast<std::ptrdiff_t>(i) + 2);
+      break;
+    }
   std::string error;
   const std::optional<CommandLine> line = ParseCommandLine(args, &error);
   if (!line) {
