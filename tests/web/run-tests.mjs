@@ -149,8 +149,24 @@ const tests = [
     check(after.roads[map].add_ball === before.roads[map].add_ball + 1, 'not one ball bought');
     check(fell <= cost && fell >= cost - 10, `money fell by ${fell}, the ball costs ${cost}`);
     check(!(await page.evaluate(() => window.scrollY || document.scrollingElement.scrollTop)), 'the page scrolled');
+    // The first touch starts the page's sound; the game's clips reach Web Audio.
+    await page.waitForFunction(() => Object.keys(Module.pinspiralAudio.pcm).length > 0, {timeout: 10000});
+    check(await page.evaluate(() => Module.pinspiralAudio.context !== null), 'no audio context after a touch');
     shared.context = context;
     shared.page = page;
+  }],
+
+  ['a mouse click on Add Pin buys a pin', async () => {
+    const page = shared.page;
+    check(page, 'needs the game of the test before');
+    const before = await state(page);
+    const map = before.current_map;
+    const at = await centreOf(page, before.hud.add_pin.rect);
+    await page.mouse.click(at.x, at.y);
+    await page.waitForFunction((m, n) => JSON.parse(Module.ccall('pinspiral_web_state', 'string', [], [])).roads[m].add_pin > n,
+                               {timeout: 10000, polling: 16}, map, before.roads[map].add_pin);
+    const after = await state(page);
+    check(after.roads[map].pins === before.roads[map].pins + 1, `pins ${after.roads[map].pins}, were ${before.roads[map].pins}`);
   }],
 
   ['progress survives a reload', async () => {
@@ -247,6 +263,11 @@ const tests = [
     fs.writeFileSync(path.join(scratch, 'wasm.txt'), line + '\n');
     check(line + '\n' === native.stdout, 'the lines differ:\nnative ' + native.stdout.slice(0, 300) + '\nwasm   ' + line.slice(0, 300));
     check(log.includes(line), 'the console did not get the line');
+    // And the files the run left, to the byte.
+    for (const name of ['playerdata.json', 'prefs.json']) {
+      const wasm = await page.evaluate(n => Module.FS.readFile('/tmp/headless/' + n, {encoding: 'utf8'}), name);
+      check(wasm === fs.readFileSync(path.join(scratch, 'native', name), 'utf8'), name + ' differs from the native one');
+    }
     console.log('  wasm and native agree: ' + line.slice(0, 120) + '…');
     await context.close();
   }],
