@@ -82,10 +82,20 @@ bool ImportSave(const std::string& dataDir, const std::string& saveName, std::st
   std::optional<Parts> parts = Check(text, error);
   if (!parts) return false;
   std::string why;
-  // The save first: the preferences' "has a save" flag then never points at an old one.
-  if (!engine::SafeFileWriter::WriteFileNow(dataDir, saveName, parts->save.dump(), &why) ||
-      !engine::SafeFileWriter::WriteFileNow(dataDir, engine::PrefStore::kFileName, parts->prefs.dump(), &why)) {
+  std::string oldSave;
+  const bool hadSave = engine::ReadWholeFile(dataDir + "/" + saveName, oldSave, nullptr);
+  if (!engine::SafeFileWriter::WriteFileNow(dataDir, saveName, parts->save.dump(), &why)) {
     if (error != nullptr) *error = "could not write the imported save: " + why;
+    return false;
+  }
+  if (!engine::SafeFileWriter::WriteFileNow(dataDir, engine::PrefStore::kFileName, parts->prefs.dump(), &why)) {
+    // Half an import would pair the new roads with the old money: the old save goes back.
+    std::string undo;
+    if (hadSave)
+      engine::SafeFileWriter::WriteFileNow(dataDir, saveName, oldSave, &undo);
+    else
+      engine::SafeFileWriter::RemoveFileNow(dataDir, saveName, &undo);
+    if (error != nullptr) *error = "could not write the imported preferences: " + why;
     return false;
   }
   return true;

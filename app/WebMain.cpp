@@ -121,8 +121,15 @@ void Message(const std::string& line) {
   pinspiral_page_message(line.c_str());
 }
 
+// After committed writes (copies asked for while one runs fold into one more).
 void SyncIfWanted() {
   if (!g_syncWanted) return;
+  g_syncWanted = false;
+  pinspiral_store_sync();
+}
+
+// The page may be ended next: the copy starts now, whatever is waiting.
+void SyncNow() {
   g_syncWanted = false;
   pinspiral_store_sync();
 }
@@ -188,7 +195,7 @@ void OfferSaveTransfer() {
 EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* event, void*) {
   if (g_window == nullptr || g_replaced) return EM_FALSE;
   g_window->SetPaused(event->hidden != 0);
-  SyncIfWanted();
+  if (event->hidden != 0) SyncNow();
   return EM_FALSE;
 }
 
@@ -201,7 +208,7 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE void pinspiral_web_hidden(int hidden) {
   if (g_window == nullptr || g_replaced) return;
   g_window->SetPaused(hidden != 0);
-  SyncIfWanted();
+  if (hidden != 0) SyncNow();
 }
 
 // What the running game shows, as the headless summary line with the HUD (for the
