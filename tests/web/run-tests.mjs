@@ -169,6 +169,25 @@ const tests = [
     check(after.roads[map].pins === before.roads[map].pins + 1, `pins ${after.roads[map].pins}, were ${before.roads[map].pins}`);
   }],
 
+  ['the settings panel offers Export save and Import save', async () => {
+    const page = shared.page;
+    check(page, 'needs the game of the test before');
+    // At 540 x 960 the HUD has its reference layout: the settings button 38, 44 from the
+    // top right; the panel's two buttons 96 either side of the middle, 222 below it.
+    await page.mouse.click(540 - 38, 44);
+    await new Promise(r => setTimeout(r, 500));
+    await page.mouse.click(270 - 96, 480 + 222);
+    await page.waitForFunction(() => document.getElementById('transfer').open, {timeout: 5000});
+    const text = await page.$eval('#transfer-text', e => e.value);
+    check(text.startsWith('{"pinspiral_export":1,'), 'the export dialog shows ' + text.slice(0, 60));
+    check(await page.$eval('#transfer-download', a => a.href.startsWith('blob:')), 'no download offered');
+    await page.click('#transfer-close');
+    await page.mouse.click(270 + 96, 480 + 222);
+    await page.waitForFunction(() => document.getElementById('transfer').open, {timeout: 5000});
+    check(await page.$eval('#transfer-title', e => e.textContent) === 'Import save', 'the import dialog did not open');
+    await page.click('#transfer-close');
+  }],
+
   ['progress survives a reload', async () => {
     const page = shared.page;
     check(page, 'needs the game of the test before');
