@@ -2,7 +2,8 @@
 # The game in the browser: installs what the web build needs (Debian 12's emscripten,
 # its JavaScript parser node-acorn, python3 for the server), builds into build-web/
 # (index.html, pinspiral.js and pinspiral.wasm; the scene data and the fonts inside) and
-# serves that folder on http://127.0.0.1:8080/. Any plain static file server will do:
+# serves that folder, which holds the page and nothing else (the build tree is
+# build/web), on http://127.0.0.1:8080/. Any plain static file server will do:
 # the page needs no special headers.
 #
 #   bash scripts/web.sh                 build, then serve on 127.0.0.1:8080
@@ -20,7 +21,7 @@ while (($#)); do
     --port) port="${2:?--port needs a number}"; shift 2 ;;
     --host) host="${2:?--host needs an address}"; shift 2 ;;
     --build-only) build_only=1; shift ;;
-    -h|--help) sed -n '2,13p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,12p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "web.sh: unknown option $1" >&2; exit 2 ;;
   esac
 done
@@ -46,10 +47,10 @@ fi
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 # Only the header-only libraries come from the build machine, from a folder that holds
 # nothing else (its /usr/include would shadow Emscripten's C library).
-mkdir -p build-web/headers
-ln -sfn /usr/include/nlohmann build-web/headers/nlohmann
-ln -sfn /usr/include/glm build-web/headers/glm
-ln -sfn /usr/include/stb build-web/headers/stb
+mkdir -p build/web-headers
+ln -sfn /usr/include/nlohmann build/web-headers/nlohmann
+ln -sfn /usr/include/glm build/web-headers/glm
+ln -sfn /usr/include/stb build/web-headers/stb
 launcher=()
 command -v ccache > /dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 cmake --preset web "${launcher[@]}" > /dev/null
