@@ -83,6 +83,12 @@ std::string UsageText() {
          "  --today DATE      take DATE (YYYY-MM-DD) as today's date, for the day-by-day reports\n"
          "  --offline         play as if the device had no network connection\n"
          "  --cheat           show a debug button that sets the money to $1B\n"
+         "  --export-save FILE\n"
+         "                    write the progress in the data directory (the save and the\n"
+         "                    preferences) to FILE as one JSON text, then stop\n"
+         "  --import-save FILE\n"
+         "                    check FILE (an exported save) and make it the progress in the\n"
+         "                    data directory, then stop; a broken FILE changes nothing\n"
          "  --help            show this text\n";
 }
 
@@ -190,6 +196,14 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
       line.run.offline = true;
     } else if (arg == "--cheat") {
       line.run.cheat = true;
+    } else if (arg == "--export-save" || arg == "--import-save") {
+      const std::string* v = value("a file");
+      if (v == nullptr) return std::nullopt;
+      if (v->empty()) {
+        *error = arg + " needs a file name";
+        return std::nullopt;
+      }
+      (arg == "--export-save" ? line.exportSavePath : line.importSavePath) = *v;
     } else if (arg == "--scene") {
       const std::string* v = value("a file");
       if (v == nullptr) return std::nullopt;
@@ -198,6 +212,10 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
       *error = "unknown option \"" + arg + "\"";
       return std::nullopt;
     }
+  }
+  if (!line.exportSavePath.empty() && !line.importSavePath.empty()) {
+    *error = "--export-save and --import-save cannot be used together";
+    return std::nullopt;
   }
   // A headless run draws nothing, so it has no frame to write.
   if (line.headless && !line.screenshotPath.empty()) {

@@ -22,6 +22,8 @@ struct CommandLine {
   RunOptions run;                // ads, calendar day, offline, cheat
   std::string screenshotPath;    // window: write the last frame as a PNG
   std::int64_t frames = 0;       // window: frames to run; 0 = until the player quits
+  std::string exportSavePath;    // write the progress to this file and stop
+  std::string importSavePath;    // take the progress from this file and stop
   int windowWidth = 540;
   int windowHeight = 960;
 };

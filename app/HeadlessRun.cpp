@@ -39,44 +39,102 @@ HeadlessResult RunRandom(const SceneConfig& scene, const HeadlessOptions& option
 
 }  // namespace
 
+struct HeadlessSession::Impl {
+  Impl(const SceneConfig& sceneConfig, const HeadlessOptions& runOptions)
+      : config(sceneConfig), options(runOptions), storage(engine::DataDirectory::Resolve(runOptions.dataDir)) {
+    total = std::llround(options.seconds * kHeadlessFramesPerSecond);
+    touches = options.touches;
+    Build();
+  }
+
+  // One scene, or a new one each time the player starts over; the run's frames go on.
+  void Build() {
+    world = std::make_unique<engine::Scene>(&storage);
+    const engine::Scene::Bind bound(*world);
+    AddRunServices(*world, options.run, RunClock::Virtual);
+    game = BuildGame(*world, config);
+    ApplyRunOptions(game, options.run);
+    // Every random choice of the run follows the seed, so a command line replays exactly.
+    if (game.tweens != nullptr) game.tweens->Seed(options.seed);
+    player.reset();
+    if (options.autoplay || options.tapRate > 0.0)
+      player.emplace(*world, game, AutoplayOptions{options.autoplay, options.tapRate, options.seed});
+  }
+
+  void StartOver() {
+    player.reset();
+    world.reset();
+    storage.StartOver();
+    Build();
+  }
+
+  SceneConfig config;
+  HeadlessOptions options;
+  engine::Storage storage;
+  std::unique_ptr<engine::Scene> world;
+  GameWorld game;
+  std::optional<Autoplay> player;
+  std::optional<engine::TouchScript> touches;
+  std::int64_t total = 0;
+  std::int64_t done = 0;
+  bool finished = false;
+};
+
+HeadlessSession::HeadlessSession(const SceneConfig& scene, const HeadlessOptions& options)
+    : impl_(std::make_unique<Impl>(scene, options)) {}
+
+HeadlessSession::~HeadlessSession() {
+  if (!impl_->finished && impl_->world != nullptr) {
+    const engine::Scene::Bind bound(*impl_->world);
+    impl_->world->Quit();
+  }
+}
+
+bool HeadlessSession::Advance(std::int64_t frames) {
+  Impl& s = *impl_;
+  constexpr double kFrameTime = 1.0 / kHeadlessFramesPerSecond;
+  for (std::int64_t n = 0; n < frames && s.done < s.total; ++n, ++s.done) {
+    const std::int64_t f = s.done;
+    bool startOver = false;
+    {
+      const engine::Scene::Bind bound(*s.world);
+      // Touches due by the end of this frame arrive at its input slot.
+      if (s.touches && s.game.input != nullptr)
+        s.touches->FeedUntil(static_cast<double>(f + 1) * kFrameTime, *s.game.input);
+      if (s.player) s.player->BeforeFrame(f);
+      s.world->Tick(kFrameTime);
+      startOver = s.storage.StartOverRequested();
+    }
+    if (startOver) s.StartOver();
+  }
+  return s.done >= s.total;
+}
+
+std::int64_t HeadlessSession::FramesDone() const { return impl_->done; }
+std::int64_t HeadlessSession::FramesTotal() const { return impl_->total; }
+
+HeadlessResult HeadlessSession::Finish() {
+  Impl& s = *impl_;
+  HeadlessResult result;
+  {
+    const engine::Scene::Bind bound(*s.world);
+    result.frames = s.done;
+    result.summary = MakeSummary(s.game, s.options.seconds, s.done, s.options.dumpHud);
+    if (!s.finished) {
+      s.finished = true;
+      s.world->Quit();
+    }
+  }
+  // The scene goes first: the files it left waiting are then all with the writer.
+  s.player.reset();
+  s.world.reset();
+  result.saved = CloseStorage(s.storage);
+  return result;
+}
+
 HeadlessResult RunHeadless(const SceneConfig& scene, const HeadlessOptions& options) {
   if (options.randomPlay) return RunRandom(scene, options);
-  engine::Storage storage(engine::DataDirectory::Resolve(options.dataDir));
-  HeadlessResult result;
-  const std::int64_t frames = std::llround(options.seconds * kHeadlessFramesPerSecond);
-  constexpr double kFrameTime = 1.0 / kHeadlessFramesPerSecond;
-  std::optional<engine::TouchScript> touches = options.touches;
-  std::int64_t f = 0;
-  // One scene, or a new one each time the player starts over; the run's frames go on.
-  for (bool startOver = true; startOver;) {
-    startOver = false;
-    {
-      engine::Scene world(&storage);
-      const engine::Scene::Bind bound(world);
-      AddRunServices(world, options.run, RunClock::Virtual);
-      const GameWorld game = BuildGame(world, scene);
-      ApplyRunOptions(game, options.run);
-      // Every random choice of the run follows the seed, so a command line replays exactly.
-      if (game.tweens != nullptr) game.tweens->Seed(options.seed);
-      std::optional<Autoplay> player;
-      if (options.autoplay || options.tapRate > 0.0)
-        player.emplace(world, game, AutoplayOptions{options.autoplay, options.tapRate, options.seed});
-      for (; f < frames && !startOver; ++f) {
-        // Touches due by the end of this frame arrive at its input slot.
-        if (touches && game.input != nullptr)
-          touches->FeedUntil(static_cast<double>(f + 1) * kFrameTime, *game.input);
-        if (player) player->BeforeFrame(f);
-        world.Tick(kFrameTime);
-        startOver = storage.StartOverRequested();
-      }
-      if (!startOver) {
-        result.frames = frames;
-        result.summary = MakeSummary(game, options.seconds, frames, options.dumpHud);
-        world.Quit();
-      }
-    }
-    if (startOver) storage.StartOver();
-  }
-  result.saved = CloseStorage(storage);
-  return result;
+  HeadlessSession session(scene, options);
+  session.Advance(session.FramesTotal());
+  return session.Finish();
 }

@@ -1,6 +1,7 @@
 #pragma once
 // A run of the game without a window: the real scene on a virtual clock.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -32,3 +33,24 @@ struct HeadlessResult {
 inline constexpr int kHeadlessFramesPerSecond = 60;
 
 HeadlessResult RunHeadless(const SceneConfig& scene, const HeadlessOptions& options);
+
+// The same run a slice of frames at a time, for a main loop that must hand control back
+// (the browser's page stays responsive while it plays an hour).
+class HeadlessSession {
+ public:
+  HeadlessSession(const SceneConfig& scene, const HeadlessOptions& options);
+  ~HeadlessSession();
+  HeadlessSession(const HeadlessSession&) = delete;
+  HeadlessSession& operator=(const HeadlessSession&) = delete;
+
+  // Runs up to `frames` more frames; true once every frame of the run is done.
+  bool Advance(std::int64_t frames);
+  std::int64_t FramesDone() const;
+  std::int64_t FramesTotal() const;
+  // After the last frame: the summary, then the scene quits (once).
+  HeadlessResult Finish();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};

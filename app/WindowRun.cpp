@@ -14,12 +14,18 @@
 
 #include "core/GameEnums.h"
 #include "engine/audio/AudioSystem.h"
+#if defined(__EMSCRIPTEN__)
+#include "engine/audio/WebAudioBackend.h"
+#else
 #include "engine/audio/SdlMixerBackend.h"
+#endif
+#include "engine/base/Threads.h"
 #include "engine/render/RenderWindow.h"
 #include "engine/render/Screenshot.h"
 #include "engine/render/SceneRenderer.h"
 #include "engine/scene/Material.h"
 #include "engine/scene/Mesh.h"
+#include "engine/platform/LocalAnalyticsSink.h"
 #include "engine/store/DataDirectory.h"
 #include "engine/store/Storage.h"
 #include "engine/widgets/Canvas.h"
@@ -55,7 +61,12 @@ struct GameWindow::Impl {
   // Scratch of ApplySize, kept so a resize allocates only when the HUD has grown.
   std::vector<engine::Canvas*> screenCanvases;
   std::vector<std::pair<engine::RectTransform*, glm::vec2>> anchored;
+#if defined(__EMSCRIPTEN__)
+  engine::WebAudioBackend* sound = nullptr;
+#else
   engine::SdlMixerBackend* sound = nullptr;
+#endif
+  bool paused = false;
 
   SceneConfig config;
 
@@ -118,6 +129,9 @@ void GameWindow::Impl::DefineBallSprites(int maps) {
 // On the real clock the game asks for its frame rate (60); a display without vsync (a
 // virtual one) would otherwise spin as fast as it can.
 void GameWindow::Impl::PaceFrame() {
+#if defined(__EMSCRIPTEN__)
+  return;  // the browser calls each frame at the display's rate
+#endif
   if (fixedStep || options.vsync) return;
   const int rate = scene->GetTime().targetFrameRate;
   if (rate <= 0) return;
@@ -150,9 +164,14 @@ bool GameWindow::Open(const SceneConfig& config, const WindowOptions& options, s
   // The fonts and icons are made while the window and its context come up.
   s.renderer = std::make_unique<engine::SceneRenderer>(s.window);
   std::string prepareError;
+#if PINSPIRAL_THREADS
   auto prepared = std::async(std::launch::async, [&s, &prepareError] { return s.renderer->Prepare(&prepareError); });
   const bool opened = s.window.Open(windowOptions, error);
   if (!prepared.get()) {
+#else
+  const bool opened = s.window.Open(windowOptions, error);
+  if (!s.renderer->Prepare(&prepareError)) {
+#endif
     if (error != nullptr) *error = prepareError;
     return false;
   }
@@ -173,7 +192,11 @@ void GameWindow::Impl::BuildScene() {
   bind = std::make_unique<engine::Scene::Bind>(*scene);
   // The real sound, added before the game is built so the set-up uses it; its device
   // opens once the first frame is up.
+#if defined(__EMSCRIPTEN__)
+  auto backend = std::make_unique<engine::WebAudioBackend>();
+#else
   auto backend = std::make_unique<engine::SdlMixerBackend>();
+#endif
   sound = backend.get();
   scene->AddService<engine::AudioSystem>(std::move(backend));
   scene->screenWidth = window.Width();
@@ -207,15 +230,12 @@ bool GameWindow::Frame(std::vector<std::uint8_t>* capture) {
   const engine::WindowEvents events = s.window.PumpEvents(s.world.input);
   if (events.quit) return false;
   if (events.resized) s.ApplySize();
-  if (events.pauseChanged) {
-    // Leaving the app may be the last chance to write: prefs go to disk now, and the
-    // pause callbacks run.
-    s.scene->Pause(events.pausedNow);
-    if (events.pausedNow) s.storage->Writer().Flush();
-  }
+  if (events.pauseChanged) SetPaused(events.pausedNow);
+#if !defined(__EMSCRIPTEN__)
   // The sound device opens once the first frame is on screen, so start-up never waits
   // for it (finding none can take a tenth of a second).
   if (s.frames == 1 && s.sound != nullptr) s.sound->OpenDevice();
+#endif
   if (s.options.beforeFrame) s.options.beforeFrame(s.world, *s.scene, s.frames);
 
   double dt = kFixedFrame;
@@ -234,6 +254,21 @@ bool GameWindow::Frame(std::vector<std::uint8_t>* capture) {
   s.PaceFrame();
   return true;
 }
+
+void GameWindow::SetPaused(bool paused) {
+  Impl& s = *impl_;
+  if (s.scene == nullptr || s.quitDone || s.paused == paused) return;
+  s.paused = paused;
+  // Leaving the app may be the last chance to write: prefs go to disk now, and the
+  // pause callbacks run.
+  s.scene->Pause(paused);
+  if (paused) {
+    s.storage->Writer().Flush();
+    if (s.world.analytics != nullptr) s.world.analytics->Flush();
+  }
+}
+
+engine::Storage* GameWindow::Store() { return impl_->storage.get(); }
 
 void GameWindow::Capture(std::vector<std::uint8_t>& rgba) {
   Impl& s = *impl_;
@@ -321,6 +356,8 @@ std::int64_t GameWindow::FrameCount() const { return 0; }
 void GameWindow::SetDrawing(bool) {}
 double GameWindow::Elapsed() const { return 0.0; }
 bool GameWindow::Quit() { return true; }
+void GameWindow::SetPaused(bool) {}
+engine::Storage* GameWindow::Store() { return nullptr; }
 GameWorld& GameWindow::World() { return impl_->world; }
 engine::Scene& GameWindow::Scene() { engine::AssertFailed("window", "a game window that never opened has no scene", __FILE__, __LINE__); }
 int GameWindow::Width() const { return 0; }

@@ -14,6 +14,7 @@
 
 namespace engine {
 class Scene;
+class Storage;
 }
 
 struct WindowOptions {
@@ -77,6 +78,11 @@ class GameWindow {
   // Quit callbacks, then the stores are flushed and closed; the window stays open until
   // destruction. False when some progress could not be written (stderr says which).
   bool Quit();
+  // The app left (paused) or came back: the pause callbacks run, and on leaving every
+  // file waiting is written at once (a phone or a browser may end the app unasked).
+  void SetPaused(bool paused);
+  // The run's files (null before Open).
+  engine::Storage* Store();
 
   GameWorld& World();
   engine::Scene& Scene();

@@ -8,7 +8,11 @@
 #include "app/CommandLine.h"
 #include "app/Autoplay.h"
 #include "app/HeadlessRun.h"
+#include "app/SaveTransfer.h"
 #include "app/WindowRun.h"
+#include "engine/store/DataDirectory.h"
+#include "engine/store/SafeFileReader.h"
+#include "engine/store/SafeFileWriter.h"
 #include "game/SceneLoader.h"
 
 namespace {
@@ -23,6 +27,42 @@ void CopySharedOptions(const CommandLine& line, Options& options) {
   options.dataDir = line.dataDir;
   options.run = line.run;
   options.seed = line.seed;
+}
+
+// --export-save and --import-save: the progress in the data directory, to or from a file.
+int TransferSave(const CommandLine& line, const SceneConfig& scene) {
+  const std::string dataDir = engine::DataDirectory::Resolve(line.dataDir);
+  if (dataDir.empty()) {
+    std::fprintf(stderr, "pinspiral: no data directory (give --data-dir)\n");
+    return kExitUsage;
+  }
+  std::string error;
+  if (!line.exportSavePath.empty()) {
+    const std::optional<std::string> text = ExportSave(dataDir, scene.saveName, &error);
+    const std::string& path = line.exportSavePath;
+    const auto slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (!text || !engine::SafeFileWriter::WriteFileNow(folder, name, *text + "\n", &error)) {
+      std::fprintf(stderr, "pinspiral: cannot export the save: %s\n", error.c_str());
+      return 1;
+    }
+    std::printf("pinspiral: exported the save to %s\n", path.c_str());
+    return 0;
+  }
+  std::string text;
+  if (!engine::ReadWholeFile(line.importSavePath, text, &error)) {
+    std::fprintf(stderr, "pinspiral: cannot read \"%s\": %s\n", line.importSavePath.c_str(), error.c_str());
+    return 1;
+  }
+  const engine::DataDirectory directory(dataDir);
+  if (!directory.IsUsable() || !ImportSave(dataDir, scene.saveName, text, &error)) {
+    std::fprintf(stderr, "pinspiral: the import was refused, the old progress is kept: %s\n",
+                 directory.IsUsable() ? error.c_str() : directory.Problem().c_str());
+    return 1;
+  }
+  std::printf("pinspiral: imported the save from %s\n", line.importSavePath.c_str());
+  return 0;
 }
 
 }  // namespace
@@ -47,6 +87,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "pinspiral: %s was refused: %s\n", which.c_str(), error.c_str());
     return kExitUsage;
   }
+
+  if (!line->exportSavePath.empty() || !line->importSavePath.empty()) return TransferSave(*line, *scene);
 
   std::optional<engine::TouchScript> touches;
   if (!line->touchScriptPath.empty()) {

@@ -1,7 +1,5 @@
 #include "core/VelkUtilies.h"
 
-#include <sys/stat.h>
-
 #include <cstdio>
 
 #include "engine/store/DataDirectory.h"
@@ -28,8 +26,7 @@ bool VelkUtilies::CheckExitsData(const std::string& filename) {
   if (!storage) return false;
   if (const auto pending = storage->Writer().PendingWrite(filename)) return *pending;
   // Anything by that name counts: LoadData then moves an unreadable one aside.
-  struct stat st {};
-  return ::lstat(storage->Directory().PathOf(filename).c_str(), &st) == 0;
+  return storage->Directory().Holds(filename);
 }
 
 void VelkUtilies::DeleteExitsSaveData(const std::string& fileName) {

@@ -279,6 +279,13 @@ UIPanelSetting& MakeSettings(engine::Scene& scene, engine::Transform& canvas) {
   MakeText(scene, "CloseText", cross.transform(), kCentre, {0.0f, 0.0f}, {48.0f, 48.0f}, "X", 26.0f);
   AddCloseArea(cross.gameObject());
   AddStartOver(scene, root);
+  // Carrying the progress to another device, where the platform offers it.
+  setting.exportButton = &MakeButton(scene, "ExportSave", root, kCentre, {-96.0f, -292.0f}, {184.0f, 60.0f},
+                                     "button_green", kGreen, "Export save", 22.0f);
+  setting.importButton = &MakeButton(scene, "ImportSave", root, kCentre, {96.0f, -292.0f}, {184.0f, 60.0f},
+                                     "button_green", kGreen, "Import save", 22.0f);
+  setting.exportButton->gameObject().SetActive(false);
+  setting.importButton->gameObject().SetActive(false);
   panel.gameObject().SetActive(false);
   return setting;
 }

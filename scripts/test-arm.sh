@@ -2,7 +2,8 @@
 # The game's code on 64-bit ARM: cross-builds the engine, the game and every test that
 # needs no window with Debian's g++-aarch64-linux-gnu, runs the tests under qemu-aarch64,
 # then checks that a headless run gives the same summary line and the same files on
-# 64-bit ARM as on this machine. Expects the native build in build/ (scripts/test.sh).
+# 64-bit ARM as on this machine, and in the browser when build-web/ holds its build.
+# Expects the native build in build/ (scripts/test.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -50,6 +51,18 @@ if ! cmp -s "$work/x86-64.digest" "$work/arm64.digest"; then
   echo "cross-check: the full road's state differs between x86-64 and 64-bit ARM" >&2
   diff "$work/x86-64.digest" "$work/arm64.digest" | head -20 >&2 || true
   status=1
+fi
+# The browser build plays the same hour in chromium, when it has been built and its test
+# driver installed (scripts/test-web.sh): its line and files must match too.
+if [ -f build-web/pinspiral.wasm ] && [ -d tests/web/node_modules/puppeteer-core ] && command -v chromium > /dev/null; then
+  if ! node tests/web/run-tests.mjs --site build-web --native build/pinspiral --reference docs/screenshots/fresh.png \
+       --seconds "${PINSPIRAL_CROSS_SECONDS:-3600}" --only "autoplayed hour" > "$work/wasm.txt"; then
+    echo "cross-check: the browser's run differs from x86-64's" >&2
+    cat "$work/wasm.txt" >&2
+    status=1
+  else
+    echo "cross-check: the browser (wasm) agrees too"
+  fi
 fi
 if [ "$status" -ne 0 ]; then exit "$status"; fi
 echo "cross-check: x86-64 and 64-bit ARM agree: $(cat "$work/arm64.txt")"

@@ -7,6 +7,7 @@
 #include "engine/scene/Component.h"
 
 namespace engine {
+class Button;
 class Slider;
 }
 
@@ -21,6 +22,10 @@ class UIPanelSetting : public engine::Component {
   UIModuleToggleSwitch* soundSwitch = nullptr;
   UIModuleToggleSwitch* vibrateSwitch = nullptr;
   engine::Slider* soundVol = nullptr;
+  // "Export save" and "Import save", under the box. Hidden unless the platform can carry
+  // a save elsewhere (the browser build shows them and handles their clicks).
+  engine::Button* exportButton = nullptr;
+  engine::Button* importButton = nullptr;
 
   // Registered at creation rather than at the first frame: the panel starts hidden, and
   // its controls must work from the moment it is first shown.

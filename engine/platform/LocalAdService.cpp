@@ -30,7 +30,9 @@ LocalAdService::LocalAdService(MainThreadQueue& queue, Options options)
   for (Ad& ad : ads_) ad.unitId.reserve(kUnitIdRoom);
   timers_.reserve(64);
   sceneTimers_.reserve(64);
+#if PINSPIRAL_THREADS
   thread_ = std::thread([this] { TimerLoop(); });
+#endif
 }
 
 LocalAdService::~LocalAdService() {
@@ -38,8 +40,10 @@ LocalAdService::~LocalAdService() {
     const std::lock_guard lock(mutex_);
     stopping_ = true;
   }
+#if PINSPIRAL_THREADS
   wake_.notify_all();
   thread_.join();
+#endif
   queue_->Cancel(this);
 }
 
@@ -148,6 +152,9 @@ double LocalAdService::Now() const {
 }
 
 void LocalAdService::BeginFrame() {
+#if !PINSPIRAL_THREADS
+  PostDueTimers();
+#endif
   if (options_.settleEachFrame) WaitIdle();
   const double now = Now();
   while (!sceneTimers_.empty() && sceneTimers_.front().due <= now) {
@@ -287,7 +294,22 @@ void LocalAdService::TimerLoop() {
   }
 }
 
+#if !PINSPIRAL_THREADS
+void LocalAdService::PostDueTimers() {
+  const Clock::time_point now = Clock::now();
+  while (!timers_.empty() && timers_.front().due <= now) {
+    std::pop_heap(timers_.begin(), timers_.end(), [](const Timer& a, const Timer& b) { return Later(a, b); });
+    const std::uint64_t word = timers_.back().word;
+    timers_.pop_back();
+    queue_->Post([this, word] { Deliver(word); }, this);
+  }
+}
+#endif
+
 void LocalAdService::WaitIdle() {
+#if !PINSPIRAL_THREADS
+  return;
+#endif
   const Clock::time_point now = Clock::now();
   std::unique_lock lock(mutex_);
   idle_.wait(lock, [&] { return stopping_ || (!busy_ && (timers_.empty() || timers_.front().due > now)); });

@@ -27,6 +27,8 @@
 #include <string>
 #include <string_view>
 #include <thread>
+
+#include "engine/base/Threads.h"
 #include <vector>
 
 #include "engine/platform/AdService.h"
@@ -201,7 +203,12 @@ class LocalAdService : public AdService, public SceneSystem {
   std::uint64_t nextOrder_ = 1;
   bool busy_ = false;
   bool stopping_ = false;
+#if PINSPIRAL_THREADS
   std::thread thread_;
+#else
+  // Built without threads, BeginFrame hands over the wall-clock answers that are due.
+  void PostDueTimers();
+#endif
 };
 
 }  // namespace engine

@@ -60,7 +60,9 @@ LocalAnalyticsSink::LocalAnalyticsSink(std::string directory, Clock clock, Repor
   if (!reporter_) reporter_ = [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); };
   pending_.reserve(kBufferRoom);
   writing_.reserve(kBufferRoom);
+#if PINSPIRAL_THREADS
   thread_ = std::thread([this] { WriterLoop(); });
+#endif
 }
 
 LocalAnalyticsSink::~LocalAnalyticsSink() {
@@ -68,8 +70,14 @@ LocalAnalyticsSink::~LocalAnalyticsSink() {
     const std::lock_guard lock(mutex_);
     stopping_ = true;
   }
+#if PINSPIRAL_THREADS
   wake_.notify_all();
   thread_.join();
+#else
+  std::unique_lock lock(mutex_);
+  WriteRound(lock, true);
+  lock.unlock();
+#endif
   if (fd_ >= 0) ::close(fd_);
 }
 
@@ -116,6 +124,10 @@ void LocalAnalyticsSink::Log(std::string_view service, std::string_view name,
 
 void LocalAnalyticsSink::Flush() {
   std::unique_lock lock(mutex_);
+#if !PINSPIRAL_THREADS
+  WriteRound(lock, false);
+  return;
+#endif
   const std::uint64_t target = logged_;
   wake_.notify_one();
   flushed_.wait(lock, [&] { return settled_ >= target || stopping_; });
@@ -202,6 +214,34 @@ void LocalAnalyticsSink::WriteOut(bool last) {
   }
 }
 
+void LocalAnalyticsSink::WriteRound(std::unique_lock<std::mutex>& lock, bool last) {
+  const std::uint64_t taken = pending_.size();
+  // Trading buffers keeps both their room, so steady logging allocates nothing.
+  if (writing_.empty())
+    std::swap(writing_, pending_);
+  else
+    writing_.append(pending_);
+  pending_.clear();
+  lock.unlock();
+  if (!writing_.empty()) WriteOut(last);
+  lock.lock();
+  // Written, or tried at least once.
+  settled_ += taken;
+  flushed_.notify_all();
+}
+
+void LocalAnalyticsSink::BeginFrame() {
+#if !PINSPIRAL_THREADS
+  std::unique_lock lock(mutex_);
+  if (pending_.empty() && writing_.empty()) return;
+  const auto now = std::chrono::steady_clock::now();
+  // Failed lines wait out the retry interval unless new ones come.
+  if (pending_.empty() && now < retryAt_) return;
+  WriteRound(lock, false);
+  if (!writing_.empty()) retryAt_ = now + kRetryInterval;
+#endif
+}
+
 void LocalAnalyticsSink::WriterLoop() {
   if (!path_.empty()) CutTornLine();
   std::unique_lock lock(mutex_);
@@ -213,19 +253,7 @@ void LocalAnalyticsSink::WriterLoop() {
         break;  // time to try the waiting text again
     }
     const bool last = stopping_;
-    const std::uint64_t taken = pending_.size();
-    // Trading buffers keeps both their room, so steady logging allocates nothing.
-    if (writing_.empty())
-      std::swap(writing_, pending_);
-    else
-      writing_.append(pending_);
-    pending_.clear();
-    lock.unlock();
-    if (!writing_.empty()) WriteOut(last);
-    lock.lock();
-    // Written, or tried at least once.
-    settled_ += taken;
-    flushed_.notify_all();
+    WriteRound(lock, last);
     if (last && pending_.empty()) return;
   }
 }

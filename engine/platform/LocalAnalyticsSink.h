@@ -12,7 +12,11 @@
 // are tried again, so nothing is lost if the disk comes back (past kMaxWaiting bytes, or
 // when the run ends, the waiting text is dropped with a message: a dead disk cannot eat
 // the memory).
+//
+// Built without threads, each frame's tick appends what the frame logged (a slice: one
+// write of a buffer), and Flush and the destructor write at once.
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -23,11 +27,13 @@
 #include <thread>
 #include <vector>
 
+#include "engine/base/Threads.h"
 #include "engine/platform/AnalyticsSink.h"
+#include "engine/scene/Scene.h"
 
 namespace engine {
 
-class LocalAnalyticsSink : public AnalyticsSink {
+class LocalAnalyticsSink : public AnalyticsSink, public SceneSystem {
  public:
   using Clock = std::function<double()>;
   using Reporter = std::function<void(const std::string& line)>;
@@ -49,6 +55,8 @@ class LocalAnalyticsSink : public AnalyticsSink {
 
   // Returns once every line logged so far is on disk or its write has failed.
   void Flush();
+  // Without threads: appends the lines waiting (or retries failed ones when due).
+  void BeginFrame() override;
   // The file's path; empty without a directory.
   const std::string& FilePath() const { return path_; }
 
@@ -58,6 +66,8 @@ class LocalAnalyticsSink : public AnalyticsSink {
 
  private:
   void WriterLoop();
+  // Takes the pending lines over and writes them out (the lock released meanwhile).
+  void WriteRound(std::unique_lock<std::mutex>& lock, bool last);
   // Writes writing_ out; on failure keeps what did not go out (all is dropped when last).
   void WriteOut(bool last);
   // Cuts the file back to its last whole line.
@@ -82,7 +92,11 @@ class LocalAnalyticsSink : public AnalyticsSink {
   std::string writing_;
   int fd_ = -1;
   bool failing_ = false;
+#if PINSPIRAL_THREADS
   std::thread thread_;
+#else
+  std::chrono::steady_clock::time_point retryAt_{};
+#endif
 };
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 #include "engine/render/FontFace.h"
 
+#include "engine/base/Threads.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -124,7 +126,11 @@ bool FontFace::Load(std::span<const std::uint8_t> file, UiAtlas& atlas, std::str
     for (std::size_t i = next++; i < codepoints.size(); i = next++)
       fields[i] = MakeField(stbtt_FindGlyphIndex(&font, static_cast<int>(codepoints[i])));
   };
+#if PINSPIRAL_THREADS
   const unsigned helpers = std::min(std::max(std::thread::hardware_concurrency(), 1u), 8u) - 1;
+#else
+  const unsigned helpers = 0;  // made here, before the first frame
+#endif
   std::vector<std::thread> threads;
   for (unsigned t = 0; t < helpers; ++t) threads.emplace_back(work);
   work();

@@ -25,6 +25,7 @@ void RenderWindow::DestroyContext() {
   if (window_ != nullptr) SDL_DestroyWindow(window_);
   context_ = nullptr;
   window_ = nullptr;
+  open_ = false;
 }
 
 bool RenderWindow::IsSoftware() const {
@@ -137,6 +138,7 @@ bool RenderWindow::Open(const RenderWindowOptions& options, std::string* error) 
   }
   SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
   RefreshSize();
+  open_ = true;
   return true;
 }
 

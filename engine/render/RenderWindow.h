@@ -3,6 +3,9 @@
 // OpenGL ES 3.0), its event pump and its screenshots. Touches and the left mouse button
 // reach the scene's Input as fingers in drawable pixels with the origin at the lower left,
 // the way the game reads them.
+//
+// The browser build has its own implementation (RenderWindowWeb.cpp): the page's canvas
+// with a WebGL 2 context, its touch, mouse and resize events through emscripten/html5.h.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -51,7 +54,7 @@ class RenderWindow {
   // Opens the window and its context. False, with a sentence in *error, when there is no
   // display or no OpenGL 3.3 / ES 3.0.
   bool Open(const RenderWindowOptions& options, std::string* error);
-  bool IsOpen() const { return window_ != nullptr; }
+  bool IsOpen() const { return open_; }
 
   const GlApi& Gl() const { return gl_; }
   // Drawable size in pixels.
@@ -83,7 +86,29 @@ class RenderWindow {
   glm::vec2 MouseToPixels(int x, int y) const;
   int FingerSlot(std::int64_t sdlFinger, bool assign);
 
+#if defined(__EMSCRIPTEN__)
+ public:
+  // What the page's callbacks saw, handed to Input at the next pump.
+  struct PageEvent {
+    enum class Kind : std::uint8_t { Down, Move, Up, Pointer, Resize } kind = Kind::Move;
+    int finger = 0;  // the game's finger id (0 the mouse)
+    glm::vec2 at{0.0f};
+  };
+  void QueuePageEvent(const PageEvent& event) { pageEvents_.push_back(event); }
+  // A page position (CSS pixels from the canvas's top left) in drawable pixels.
+  glm::vec2 PageToPixels(double x, double y) const;
+  int TouchSlot(long identifier, bool assign) { return FingerSlot(identifier, assign); }
+  void ReleaseTouchSlot(int slot) { fingerUsed_[static_cast<std::size_t>(slot)] = false; }
+
+ private:
+  bool FitCanvas();
+  std::vector<PageEvent> pageEvents_;
+  std::intptr_t webgl_ = 0;
+  double cssWidth_ = 1.0;
+  double cssHeight_ = 1.0;
+#endif
   SDL_Window* window_ = nullptr;
+  bool open_ = false;
   void* context_ = nullptr;
   GlApi gl_;
   int width_ = 0;

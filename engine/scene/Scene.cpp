@@ -169,7 +169,11 @@ void Scene::Tick(double realDt) {
   RunList(lateUpdate_, &Component::LateUpdate);
   for (SceneSystem* system : systems_) system->Render();
   tasks_.ResumeEndOfFrame();
-  if (storage_ != nullptr) storage_->Prefs().Tick(time_.realtimeSinceStartup);
+  if (storage_ != nullptr) {
+    storage_->Prefs().Tick(time_.realtimeSinceStartup);
+    // Without threads the file writer works here, a file a frame (a no-op otherwise).
+    storage_->Writer().Pump();
+  }
 }
 
 void Scene::Quit() {

@@ -78,7 +78,8 @@ bool TaskAwaiter::await_suspend(Task::Handle parent) const noexcept {
   child.scheduler = parent.promise().scheduler;
   child.slot = parent.promise().slot;
   child.continuation = parent;
-  child_.handle_.resume();
+  Task::Handle handle = child_.handle_;  // a copy: older libraries resume only non-const handles
+  handle.resume();
   if (child_.handle_.done()) return false;
   child.resumesParent = true;
   return true;

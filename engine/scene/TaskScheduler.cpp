@@ -219,7 +219,7 @@ void TaskScheduler::RunStep(std::uint32_t slot) {
   record.wait = WaitKind::None;
   record.serial = 0;
   record.predicate = nullptr;
-  const std::coroutine_handle<> leaf = record.leaf;
+  std::coroutine_handle<> leaf = record.leaf;
   leaf.resume();
 
   // The step may have started tasks and moved records_.
@@ -305,7 +305,7 @@ bool TaskScheduler::IsPending(std::uint32_t slot, std::uint64_t serial) const {
 
 void TaskScheduler::Release(std::uint32_t slot) {
   Record& record = records_[slot];
-  const Task::Handle root = record.root;
+  Task::Handle root = record.root;
   TimerHeap* staleHeap = nullptr;
   if (record.wait == WaitKind::ScaledSeconds) staleHeap = &scaledTimers_;
   if (record.wait == WaitKind::RealSeconds) staleHeap = &realTimers_;

@@ -57,4 +57,9 @@ std::string DataDirectory::PathOf(std::string_view name) const {
   return (std::filesystem::path(_path) / std::filesystem::path(name)).string();
 }
 
+bool DataDirectory::Holds(std::string_view name) const {
+  std::error_code ec;
+  return std::filesystem::exists(std::filesystem::symlink_status(PathOf(name), ec));
+}
+
 }  // namespace engine

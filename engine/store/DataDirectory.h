@@ -27,6 +27,8 @@ class DataDirectory {
 
   // The folder joined with `name`; the caller has checked IsPlainFileName.
   std::string PathOf(std::string_view name) const;
+  // Whether anything by that name is in the folder (a broken link or a folder counts too).
+  bool Holds(std::string_view name) const;
 
  private:
   std::string _path;

@@ -94,7 +94,19 @@ bool CheckTarget(const std::string& folder, std::string_view name, std::string* 
   return true;
 }
 
+SafeFileWriter::Committed& CommittedListener() {
+  static SafeFileWriter::Committed listener;
+  return listener;
+}
+
+bool AnnounceCommit(bool ok) {
+  if (ok && CommittedListener()) CommittedListener()();
+  return ok;
+}
+
 }  // namespace
+
+void SafeFileWriter::SetCommittedListener(Committed listener) { CommittedListener() = std::move(listener); }
 
 bool SafeFileWriter::WriteFileNow(const std::string& folder, std::string_view name,
                                   std::string_view text, std::string* error, bool keepBackup) {
@@ -122,7 +134,7 @@ bool SafeFileWriter::WriteFileNow(const std::string& folder, std::string_view na
     ::unlink(tmp.c_str());
     return Fail(error, "cannot replace " + shown, savedErrno);
   }
-  return SyncFolder(folder, error);
+  return AnnounceCommit(SyncFolder(folder, error));
 }
 
 bool SafeFileWriter::RemoveFileNow(const std::string& folder, std::string_view name,
@@ -133,15 +145,20 @@ bool SafeFileWriter::RemoveFileNow(const std::string& folder, std::string_view n
     if (errno == ENOENT) return true;
     return Fail(error, "cannot delete", errno);
   }
-  return SyncFolder(folder, error);
+  return AnnounceCommit(SyncFolder(folder, error));
 }
 
 SafeFileWriter::SafeFileWriter(std::string folder, Reporter reporter,
                                std::chrono::milliseconds retryInterval)
     : _folder(std::move(folder)),
       _reporter(std::move(reporter)),
-      _retryInterval(retryInterval),
-      _thread([this] { Run(); }) {}
+      _retryInterval(retryInterval)
+#if PINSPIRAL_THREADS
+      ,
+      _thread([this] { Run(); })
+#endif
+{
+}
 
 SafeFileWriter::~SafeFileWriter() { Stop(); }
 
@@ -151,8 +168,16 @@ std::vector<std::string> SafeFileWriter::Stop() {
     if (_stopped) return {};
     _stopping = true;
   }
+#if PINSPIRAL_THREADS
   _wake.notify_all();
   _thread.join();
+#else
+  {
+    std::unique_lock lock(_mutex);
+    while (AttemptDue(lock, false, nullptr)) {
+    }
+  }
+#endif
   std::lock_guard lock(_mutex);
   _stopped = true;
   std::vector<std::string> unsaved;
@@ -228,6 +253,7 @@ void SafeFileWriter::Queue(std::string_view name, std::string& text, bool remove
 
 void SafeFileWriter::Flush() {
   std::unique_lock lock(_mutex);
+#if PINSPIRAL_THREADS
   std::vector<std::pair<const Entry*, std::uint64_t>> waiting;
   for (const auto& [name, entry] : _entries)
     if (entry.pending) waiting.emplace_back(&entry, entry.sequence);
@@ -236,6 +262,21 @@ void SafeFileWriter::Flush() {
       if (entry->pending && entry->attempted < sequence) return false;
     return true;
   });
+#else
+  // Each entry is tried once whatever its retry time, so a failing disk cannot hold
+  // the loop.
+  while (AttemptDue(lock, true, nullptr)) {
+  }
+#endif
+}
+
+bool SafeFileWriter::Pump() {
+#if PINSPIRAL_THREADS
+  return false;
+#else
+  std::unique_lock lock(_mutex);
+  return AttemptDue(lock, false, nullptr);
+#endif
 }
 
 std::optional<bool> SafeFileWriter::PendingWrite(std::string_view name) const {
@@ -248,65 +289,71 @@ std::optional<bool> SafeFileWriter::PendingWrite(std::string_view name) const {
 void SafeFileWriter::Run() {
   std::unique_lock lock(_mutex);
   for (;;) {
-    const auto now = Clock::now();
-    std::string dueName;
-    Entry* due = nullptr;
     std::optional<Clock::time_point> nextRetry;
-    for (auto& [name, entry] : _entries) {
-      if (!entry.pending || entry.busy) continue;
-      const bool isDue = _stopping ? !entry.triedAtShutdown : entry.retryAt <= now;
-      if (isDue) {
-        due = &entry;
-        dueName = name;
-        break;
-      }
-      if (!nextRetry || entry.retryAt < *nextRetry) nextRetry = entry.retryAt;
-    }
-    if (!due) {
-      if (_stopping) return;
-      if (nextRetry)
-        _wake.wait_until(lock, *nextRetry);
-      else
-        _wake.wait(lock);
-      continue;
-    }
-
-    due->busy = true;
-    if (_stopping) due->triedAtShutdown = true;
-    const std::uint64_t sequence = due->sequence;
-    const bool remove = due->remove;
-    const bool keepBackup = due->keepBackup;
-    const std::string text = remove ? std::string() : due->text;
-    lock.unlock();
-
-    std::string error;
-    const bool ok = remove ? RemoveFileNow(_folder, dueName, &error)
-                           : WriteFileNow(_folder, dueName, text, &error, keepBackup);
-
-    lock.lock();
-    due->busy = false;
-    if (sequence > due->attempted) due->attempted = sequence;
-    std::string line;
-    if (ok) {
-      if (due->failing)
-        line = remove ? "pinspiral: deleted " + dueName : "pinspiral: saved " + dueName + " again";
-      due->failing = false;
-      due->error.clear();
-      if (!remove) due->keepBackup = false;
-      if (due->sequence == sequence) due->pending = false;
-    } else {
-      if (!due->failing)
-        line = "pinspiral: could not " + std::string(remove ? "delete " : "save ") + dueName + ": " +
-               error + "; will retry";
-      due->failing = true;
-      due->error = error;
-      // Text that arrived during the attempt is tried at once; the same text waits.
-      if (due->sequence == sequence) due->retryAt = Clock::now() + _retryInterval;
-    }
-    // Reported before anyone waiting in Flush is let go, so a message is never late.
-    if (!line.empty()) Report(line);
-    _done.notify_all();
+    if (AttemptDue(lock, false, &nextRetry)) continue;
+    if (_stopping) return;
+    if (nextRetry)
+      _wake.wait_until(lock, *nextRetry);
+    else
+      _wake.wait(lock);
   }
+}
+
+bool SafeFileWriter::AttemptDue(std::unique_lock<std::mutex>& lock, bool untried,
+                                std::optional<Clock::time_point>* nextRetry) {
+  const auto now = Clock::now();
+  std::string dueName;
+  Entry* due = nullptr;
+  for (auto& [name, entry] : _entries) {
+    if (!entry.pending || entry.busy) continue;
+    const bool isDue = untried      ? entry.attempted < entry.sequence
+                       : _stopping ? !entry.triedAtShutdown
+                                   : entry.retryAt <= now;
+    if (isDue) {
+      due = &entry;
+      dueName = name;
+      break;
+    }
+    if (nextRetry != nullptr && (!*nextRetry || entry.retryAt < **nextRetry)) *nextRetry = entry.retryAt;
+  }
+  if (!due) return false;
+
+  due->busy = true;
+  if (_stopping) due->triedAtShutdown = true;
+  const std::uint64_t sequence = due->sequence;
+  const bool remove = due->remove;
+  const bool keepBackup = due->keepBackup;
+  const std::string text = remove ? std::string() : due->text;
+  lock.unlock();
+
+  std::string error;
+  const bool ok = remove ? RemoveFileNow(_folder, dueName, &error)
+                         : WriteFileNow(_folder, dueName, text, &error, keepBackup);
+
+  lock.lock();
+  due->busy = false;
+  if (sequence > due->attempted) due->attempted = sequence;
+  std::string line;
+  if (ok) {
+    if (due->failing)
+      line = remove ? "pinspiral: deleted " + dueName : "pinspiral: saved " + dueName + " again";
+    due->failing = false;
+    due->error.clear();
+    if (!remove) due->keepBackup = false;
+    if (due->sequence == sequence) due->pending = false;
+  } else {
+    if (!due->failing)
+      line = "pinspiral: could not " + std::string(remove ? "delete " : "save ") + dueName + ": " +
+             error + "; will retry";
+    due->failing = true;
+    due->error = error;
+    // Text that arrived during the attempt is tried at once; the same text waits.
+    if (due->sequence == sequence) due->retryAt = Clock::now() + _retryInterval;
+  }
+  // Reported before anyone waiting in Flush is let go, so a message is never late.
+  if (!line.empty()) Report(line);
+  _done.notify_all();
+  return true;
 }
 
 }  // namespace engine

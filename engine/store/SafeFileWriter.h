@@ -9,6 +9,9 @@
 // still waiting is replaced by a newer one. A write that fails (read-only folder, full
 // disk) leaves the old file whole, is reported once per failure streak and is tried again
 // every retry interval and whenever newer text arrives.
+//
+// Built without threads (engine/base/Threads.h), the same work is done by Pump, one due
+// file per call from the scene's tick, and by Flush and the destructor at once.
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -20,6 +23,8 @@
 #include <string_view>
 #include <thread>
 #include <vector>
+
+#include "engine/base/Threads.h"
 
 namespace engine {
 
@@ -57,6 +62,14 @@ class SafeFileWriter {
   // newest text (or removal) still did not reach the disk, each as "NAME (why)". Later
   // requests are refused with a message.
   std::vector<std::string> Stop();
+  // Without threads: works on one file that is due (a slice of the writer's work) and
+  // says whether it did. With threads it does nothing: the writer thread works alone.
+  bool Pump();
+
+  // Called on the writing thread after each write or removal has reached the disk (the
+  // browser copies its files to lasting storage then). Set it before the first write.
+  using Committed = std::function<void()>;
+  static void SetCommittedListener(Committed listener);
 
   // What the disk will hold once the queue is empty: true for a pending write, false for
   // a pending removal, nothing when no work is waiting for `name`.
@@ -87,6 +100,11 @@ class SafeFileWriter {
 
   void Queue(std::string_view name, std::string& text, bool remove);
   void Run();
+  // Works on the first entry due (any entry not tried since its newest request, when
+  // `untried`); false when none is. nextRetry, when given, gets the earliest retry time
+  // of the entries that wait. The lock is released during the disk work.
+  bool AttemptDue(std::unique_lock<std::mutex>& lock, bool untried,
+                  std::optional<Clock::time_point>* nextRetry);
   void Report(const std::string& line) const;
 
   const std::string _folder;
@@ -99,7 +117,9 @@ class SafeFileWriter {
   std::uint64_t _sequence = 0;
   bool _stopping = false;
   bool _stopped = false;
+#if PINSPIRAL_THREADS
   std::thread _thread;  // last: starts after everything above is ready
+#endif
 };
 
 }  // namespace engine
