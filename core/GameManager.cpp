@@ -254,6 +254,10 @@ void GameManager::ChangeMap(int increment) {
   // run. The HUD hides the map buttons during a merge; this holds for any other caller.
   if (roadManager->onMerge) return;
   currentMapId = roadManager->roadModel.Map;
+  // The road's record as it is left: the saves made on the other map write it as it
+  // stands. Balls that came round into the queue since its last save stand elsewhere
+  // in its order now, and a hidden road does not change until it is shown again.
+  roadManager->RoadData = roadManager->CaptureRoadData();
   roadManager->gameObject().SetActive(false);
   currentMapId = std::clamp(currentMapId + increment, 0, static_cast<int>(_lstRoadMap.size()) - 1);
   roadManager = _lstRoadMap[static_cast<std::size_t>(currentMapId)];

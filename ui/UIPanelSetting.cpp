@@ -70,21 +70,32 @@ void UIPanelSetting::VibrateSetting() {
 void UIPanelSetting::AdjustSoundVoloume() {
   if (soundVol == nullptr) return;
   engine::AudioListener::SetVolume(soundVol->GetValue());
-  if (!loading_) volumeUnsaved_ = true;
+  if (loading_) return;
+  // The record follows the drag, so any save the game writes meanwhile holds the sound
+  // as the panel shows it; the panel's own save waits for the finger to lift.
+  RecordSetting();
+  volumeUnsaved_ = true;
 }
 
 void UIPanelSetting::SaveVolume() {
   if (volumeUnsaved_) SaveSetting();
 }
 
-void UIPanelSetting::SaveSetting() {
+void UIPanelSetting::RecordSetting() {
   GameManager* game = GameManager::Instance();
   if (game == nullptr) return;
   PlayerData& data = game->PlayerSaveData;
   if (soundSwitch != nullptr) data.soundOn = soundSwitch->IsOn();
   if (soundVol != nullptr) data.soundVol = soundVol->GetValue();
+  // Whatever save holds these next, they are a choice (silence included).
+  if (engine::PlayerPrefs::GetInt(kSoundSavedKey, 0) == 0) engine::PlayerPrefs::SetInt(kSoundSavedKey, 1);
+}
+
+void UIPanelSetting::SaveSetting() {
+  GameManager* game = GameManager::Instance();
+  if (game == nullptr) return;
+  RecordSetting();
   volumeUnsaved_ = false;
-  engine::PlayerPrefs::SetInt(kSoundSavedKey, 1);
   // The game's own save: the text is made here, the writer thread puts it on disk.
   game->SavePlayerData();
 }

@@ -2,8 +2,9 @@
 // The settings panel: a sound switch, a vibration switch and a volume slider, each
 // applied the moment it changes and kept in the player record (soundOn, soundVol,
 // vibrateOn). A flip of a switch saves at once; a drag of the volume saves once, when
-// the finger lifts, not at every value it passes. At start the HUD brings the saved
-// sound back (LoadSetting).
+// the finger lifts, not at every value it passes, though the record in memory follows
+// the drag, so a save the game writes meanwhile holds the volume as it stands. At start
+// the HUD brings the saved sound back (LoadSetting).
 #include "engine/scene/Component.h"
 
 namespace engine {
@@ -46,7 +47,9 @@ class UIPanelSetting : public engine::Component {
   void SaveVolume();
 
  private:
-  // Writes the sound as the controls stand into the player record and saves it.
+  // Writes the sound as the controls stand into the player record (memory only).
+  void RecordSetting();
+  // The same, then saves the record.
   void SaveSetting();
 
   bool loading_ = false;

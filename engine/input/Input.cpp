@@ -120,6 +120,13 @@ bool Input::IsPointerOverUI(int fingerId) const {
   return false;
 }
 
+void Input::RecheckPressesOverUI() {
+  if (hitTester_ == nullptr) return;
+  for (Finger& finger : fingers_)
+    if (finger.began && !finger.canceled && !finger.downOverUi)
+      finger.downOverUi = hitTester_->IsOverInteractable(finger.position);
+}
+
 bool Input::WentDownOverUI(int fingerId) const {
   for (const Finger& finger : fingers_)
     if (finger.fingerId == fingerId) return finger.downOverUi;

@@ -67,8 +67,12 @@ class Input : public SceneSystem {
   bool IsPointerOverUI(int fingerId = -1) const;
   // Whether the finger went down over an interactable UI element: asked of the UI as it
   // stood when the press arrived, before any widget acted on it (a press that closes a
-  // panel still went down on the panel). False for a finger that is not down.
+  // panel still went down on the panel), or as the widgets left it in the press's frame
+  // (see RecheckPressesOverUI). False for a finger that is not down.
   bool WentDownOverUI(int fingerId) const;
+  // Asked again once the widgets have acted on this frame's touches: a press that arrived
+  // with the release that opened a panel under it went down on that panel too.
+  void RecheckPressesOverUI();
   void SetUiHitTester(const UiHitTester* tester) { hitTester_ = tester; }
 
  private:

@@ -122,7 +122,7 @@ void WidgetEvents::BeginFrame() {
   Scene* current = Scene::Current();
   if (current != nullptr && current != scene_) Attach(*current);
   if (scene_ == nullptr) return;
-  const Input* input = Input::Of(*scene_);
+  Input* input = Input::Of(*scene_);
   if (input == nullptr) return;
   for (const Touch& touch : input->Touches()) {
     switch (touch.phase) {
@@ -141,6 +141,8 @@ void WidgetEvents::BeginFrame() {
         break;
     }
   }
+  // A release above may have opened a panel under a finger that went down with it.
+  input->RecheckPressesOverUI();
 }
 
 }  // namespace engine

@@ -151,4 +151,39 @@ TEST(RoadRoundTrip, BallsInTheQueueOrInAMergeWhenTheRunEndsComeBack) {
   EXPECT_EQ(road.mergeBallCount, 0);
 }
 
+// The order the balls of a road stand in when the road is left is the order the next
+// save holds: a ball that came round into the queue just before the map was switched
+// goes back to the queue's place, not to where it stood on the road.
+TEST(RoadRoundTrip, ARoadLeftBehindIsSavedInTheOrderItWasLeftIn) {
+  TempDir dir;
+  std::vector<BallModelType> left;
+  {
+    GameRun run(dir.Str());
+    RoadManager& road = *run.world.roads[0];
+    for (BallModelType level : {BallModelType::LEVEL2, BallModelType::LEVEL3}) {
+      auto model = std::make_shared<BallModel>();
+      model->Map = 0;
+      model->BType = level;
+      road.AddBallToQueueList(model, nullptr, false);
+      ASSERT_TRUE(SettleQueue(run, road));
+    }
+    ASSERT_EQ(Levels(road), (std::vector<BallModelType>{BallModelType::LEVEL1, BallModelType::LEVEL2,
+                                                        BallModelType::LEVEL3}));
+    // The first ball finishes its lap and goes round into the queue.
+    road.AddBallToQueueList(nullptr, road.BallsOnMap().front(), false);
+    const auto record = road.CaptureRoadData();
+    for (const auto& ball : record->balls) left.push_back(ball->BType);
+    GameManager& game = *run.world.gameManager;
+    game.ChangeMap(+1);  // unlocks map 1
+    game.ChangeMap(+1);
+    ASSERT_EQ(game.currentMapId, 1);
+    game.RoadManager()->SaveRoadData();  // a save made on the other map
+  }
+  GameRun again(dir.Str());
+  std::vector<BallModelType> restored;
+  const auto record = again.world.roads[0]->CaptureRoadData();
+  for (const auto& ball : record->balls) restored.push_back(ball->BType);
+  EXPECT_EQ(restored, left);
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 #include "engine/input/Input.h"
 #include "engine/platform/LocalAdService.h"
 #include "engine/scene/Time.h"
+#include "engine/widgets/Button.h"
 #include "engine/widgets/Canvas.h"
 #include "engine/widgets/Slider.h"
 #include "engine/widgets/WidgetRaycast.h"
@@ -208,6 +209,31 @@ TEST(ViewControl, TouchesThatBeganOnTheUiOrOnAnAdLeaveTheViewAlone) {
          input.MoveFinger(0, glm::vec2(450.0f, 200.0f));
          run.Frames(60);
          input.ReleaseFinger(0, glm::vec2(450.0f, 200.0f));
+         run.Frames(1);
+       }},
+      {"a drag that began where the settings opened in the same frame",
+       [](GameRun& run) {
+         UIPanelSetting& setting = *run.world.hud->panelSetting;
+         engine::GameObject* gear = run.scene->Find("SettingsButton");
+         ASSERT_NE(gear, nullptr);
+         const glm::vec2 button = CentreOf(run, *gear->GetComponent<engine::Button>());
+         engine::Input& input = *run.world.input;
+         input.PressFinger(0, button);
+         run.Frames(1);
+         // The release opens the panel; the second finger lands, in the same frame, where
+         // the panel's box is about to be.
+         const glm::vec2 onBox = PlayArea(run, glm::vec2(static_cast<float>(run.scene->screenWidth) * 0.5f,
+                                                         static_cast<float>(run.scene->screenHeight) * 0.5f));
+         input.ReleaseFinger(0, button);
+         input.PressFinger(1, onBox);
+         run.Frames(1);
+         ASSERT_TRUE(setting.gameObject().activeSelf());
+         ASSERT_NE(engine::RaycastWidgets(*run.scene, onBox), nullptr) << "the box covers the point";
+         input.MoveFinger(1, onBox + glm::vec2(200.0f, 0.0f));
+         run.Frames(60);
+         input.ReleaseFinger(1, onBox + glm::vec2(200.0f, 0.0f));
+         run.Frames(1);
+         run.world.hud->CloseUI(&setting.gameObject());
          run.Frames(1);
        }},
       {"a drag across a full-screen ad",

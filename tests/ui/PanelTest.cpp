@@ -282,6 +282,33 @@ TEST(SoundSettings, TheSwitchAndTheVolumeComeBackAtTheNextStart) {
   EXPECT_TRUE(run.world.audio->listener->GetEnabled());
 }
 
+// A save written by the game while the finger is still on the slider (a ball landing on
+// the road saves the player record) holds the volume as it stands, and with it the
+// switch as the panel shows it: on a first start the record still says "never chosen".
+TEST(SoundSettings, ASaveWrittenDuringAVolumeDragHoldsTheVolumeAsItStands) {
+  TempDir dir;
+  {
+    GameRun run(dir.Str());
+    OpenSettings(run);
+    const engine::Rect rect = SliderRect(run);
+    const float y = (rect.min.y + rect.max.y) * 0.5f;
+    run.world.input->PressFinger(0, {rect.max.x - 1.0f, y});
+    run.Frames(1);
+    run.world.input->MoveFinger(0, {rect.min.x + (rect.max.x - rect.min.x) * 0.3f, y});
+    run.Frames(1);
+    ASSERT_NEAR(run.world.hud->panelSetting->soundVol->GetValue(), 0.3f, 0.01f);
+    run.world.gameManager->SavePlayerData();
+    run.storage->Writer().Flush();
+    const auto save = nlohmann::json::parse(ReadFile(dir / "playerdata.json"));
+    EXPECT_NEAR(save["soundVol"].get<float>(), 0.3f, 0.01f);
+    EXPECT_EQ(save["soundOn"], true);
+  }
+  GameRun run(dir.Str());
+  EXPECT_TRUE(run.world.audio->listener->GetEnabled());
+  EXPECT_NEAR(engine::AudioListener::GetVolume(), 0.3f, 0.01f);
+  EXPECT_NEAR(run.world.hud->panelSetting->soundVol->GetValue(), 0.3f, 0.01f);
+}
+
 struct StartCase {
   const char* what;
   std::function<void(nlohmann::ordered_json&)> edit;
