@@ -220,7 +220,9 @@ void GameWindow::Impl::StartOver() {
   sound = nullptr;
   storage->StartOver();
   BuildScene();
+#if !defined(__EMSCRIPTEN__)
   if (sound != nullptr) sound->OpenDevice();
+#endif
   if (options.afterStartOver) options.afterStartOver();
 }
 
