@@ -397,7 +397,11 @@ void PlayChecker::CheckTimeScale() {
   // may hold the end-of-road 1.5 (or 1 after a map switch), until the next one.
   const bool matches = SameScale(scale, active * follow) || SameScale(scale, active * lastFollow_) ||
                        (!offerOn && !tapOn && (SameScale(scale, active) || SameScale(scale, active * kTubeMultiplier)));
-  // A speed-up that starts within a step sets the scale at the next one.
+  // A speed-up that starts within a step sets the scale at the next one. A map switch
+  // since the last step sets the scale afresh (the road left took its speed-up with it),
+  // so the new road's own start gets its step too.
+  if (road != scaleRoad_) scaleMismatches_ = 0;
+  scaleRoad_ = road;
   scaleMismatches_ = matches ? 0 : scaleMismatches_ + 1;
   if (scaleMismatches_ >= 2)
     Report(play_check::kTimeScale, Fmt("the time scale is %.3f but the multipliers that run make %.3f", scale, active * follow));

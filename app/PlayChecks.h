@@ -172,6 +172,7 @@ class PlayChecker : public engine::SceneSystem {
   // Speed.
   float lastFollow_ = 1.0f;
   int scaleMismatches_ = 0;  // steps in a row
+  const RoadManager* scaleRoad_ = nullptr;  // the current road at the last step
 
   // Map buttons: frames since a merge ran on the current road.
   int framesWithoutMerge_ = 0;

@@ -126,6 +126,38 @@ TEST(PlayChecks, EachFaultIsReportedUnderItsName) {
   }
 }
 
+// A speed-up that starts within a physics step sets the time scale at the next one. A
+// map switch in between makes each road's start its own: the one left behind took its
+// multiplier with it, and the new road's start is again a step early, not a lasting lag.
+TEST(PlayChecks, TwoTapSpeedUpsEitherSideOfAMapSwitchAreNotATimeScaleBreak) {
+  CheckedGame game;
+  GameManager& gm = *game.run.world.gameManager;
+  gm.PlayerSaveData.numMapUnlock = 2;
+  const engine::WidgetEvents& widgets = *engine::WidgetEvents::Of(*game.run.scene);
+  glm::vec2 play(0.0f);
+  for (const float fy : {0.5f, 0.6f, 0.4f, 0.7f})
+    if (!widgets.IsOverInteractable(glm::vec2(game.run.scene->screenWidth * 0.5f, game.run.scene->screenHeight * fy))) {
+      play = glm::vec2(game.run.scene->screenWidth * 0.5f, game.run.scene->screenHeight * fy);
+      break;
+    }
+  ASSERT_NE(play, glm::vec2(0.0f));
+  // A finger on the play area starts map 0's speed-up; in that frame the map changes,
+  // and the finger, still down, is a fresh touch for map 1's road.
+  game.run.world.input->PressFinger(kFinger, play);
+  for (int f = 0; f < 10 && !game.road.speedOn; ++f) game.run.Frames(1);
+  ASSERT_TRUE(game.road.speedOn);
+  gm.ChangeMap(+1);
+  RoadManager& next = *game.run.world.roads[1];
+  ASSERT_EQ(gm.RoadManager(), &next);
+  for (int f = 0; f < 10 && !next.speedOn; ++f) game.run.Frames(1);
+  ASSERT_TRUE(next.speedOn);
+  game.run.world.input->ReleaseFinger(kFinger, play);
+  game.run.Frames(120);
+  const std::vector<std::string> broken = game.BrokenChecks();
+  EXPECT_EQ(std::find(broken.begin(), broken.end(), play_check::kTimeScale), broken.end())
+      << game.checker.Breaks().at(play_check::kTimeScale).detail;
+}
+
 TEST(PlayChecks, ASaveRestoresToItsDigestAndADifferenceIsNamed) {
   TempDir keep;
   const std::filesystem::path snapshot = keep / "snapshot";
