@@ -281,7 +281,9 @@ TEST(HudTwoFingers, APressOnALabelThatAMapSwitchRepricedInItsFrameIsIgnored) {
       EXPECT_EQ(r->addPinCount, 0) << c.name;
     }
     EXPECT_FALSE(h._btnRwSpecialBall->onSpecialBall) << c.name;
-    if (onMap1 != 0) EXPECT_NE(h._btnRwSpecialBall->specialBallprice, onMap1) << "the maps' prices differ";
+    if (onMap1 != 0) {
+      EXPECT_NE(h._btnRwSpecialBall->specialBallprice, onMap1) << "the maps' prices differ";
+    }
   }
 }
 
