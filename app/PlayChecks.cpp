@@ -249,6 +249,7 @@ void PlayChecker::BeginFrame() {
     const GameManager::MoneyFlows& flows = world_.gameManager->moneyFlows;
     money0_ = engine::PlayerPrefs::GetInt(kMoneyKey, 0) - (flows.pins + flows.special - flows.charged);
     charged_ = flows.charged;
+    chargeCount_ = flows.chargeCount;
     for (const RoadManager* road : world_.gameManager->ListMap()) {
       const std::int64_t held = static_cast<std::int64_t>(road->BallsOnMap().size() + road->QueueBalls.size() +
                                                           road->MergingBalls().size());
@@ -347,29 +348,45 @@ void PlayChecker::CheckCharges() {
   const GameManager::MoneyFlows& flows = world_.gameManager->moneyFlows;
   const std::int64_t charge = flows.charged - charged_;
   charged_ = flows.charged;
-  if (charge != 0) {
-    const Release* priced = nullptr;
-    const Release* match = nullptr;
-    for (const Release& r : releases_) {
-      if (r.label.empty()) continue;
-      if (priced == nullptr) priced = &r;
-      if (match == nullptr && LabelReads(r.label, charge)) match = &r;
-    }
+  // Each purchase of the frame is matched to a label of its own among the fingers lifted.
+  const std::int64_t ring = static_cast<std::int64_t>(flows.recentCharges.size());
+  const std::int64_t purchases = flows.chargeCount - chargeCount_;
+  chargeCount_ = flows.chargeCount;
+  if (charge != 0 || purchases != 0) {
     std::string lifted;
     for (const Release& r : releases_)
       lifted += std::string(lifted.empty() ? "" : ", ") + "\"" +
                 (r.widget != nullptr ? r.widget->gameObject().name : std::string("?")) + "\"" +
                 (r.label.empty() ? std::string() : " labelled \"" + r.label + "\"");
     lifted = " (fingers lifted this frame on: " + (lifted.empty() ? std::string("nothing") : lifted) + ")";
-    if (priced == nullptr) {
-      Report(play_check::kMoneySource, "a purchase charged " + std::to_string(charge) + " with no priced button pressed" + lifted);
-    } else if (match == nullptr) {
-      const std::string name = priced->widget != nullptr ? priced->widget->gameObject().name : std::string("?");
-      Report(play_check::kPriceCharged, "pressing \"" + name + "\" labelled \"" + priced->label + "\" charged " +
-                                            std::to_string(charge) + lifted);
-    } else if (match->offer != nullptr && world_.hud != nullptr && match->offer == world_.hud->_btnRwSpecialBall) {
-      specialCharge_ = charge;
-      specialPaidAtCharge_ = flows.special;
+    if (purchases > ring) {
+      Report(play_check::kPriceCharged, std::to_string(purchases) + " purchases in one frame" + lifted);
+    }
+    std::vector<bool> used(releases_.size(), false);
+    for (std::int64_t k = std::max<std::int64_t>(0, purchases - ring); k < purchases; ++k) {
+      const std::int64_t one = flows.recentCharges[static_cast<std::size_t>((flows.chargeCount - purchases + k) % ring)];
+      const Release* priced = nullptr;
+      const Release* match = nullptr;
+      for (std::size_t i = 0; i < releases_.size(); ++i) {
+        const Release& r = releases_[i];
+        if (r.label.empty() || used[i]) continue;
+        if (priced == nullptr) priced = &r;
+        if (LabelReads(r.label, one)) {
+          match = &r;
+          used[i] = true;
+          break;
+        }
+      }
+      if (priced == nullptr) {
+        Report(play_check::kMoneySource, "a purchase charged " + std::to_string(one) + " with no priced button pressed" + lifted);
+      } else if (match == nullptr) {
+        const std::string name = priced->widget != nullptr ? priced->widget->gameObject().name : std::string("?");
+        Report(play_check::kPriceCharged, "pressing \"" + name + "\" labelled \"" + priced->label + "\" charged " +
+                                              std::to_string(one) + lifted);
+      } else if (match->offer != nullptr && world_.hud != nullptr && match->offer == world_.hud->_btnRwSpecialBall) {
+        specialCharge_ = one;
+        specialPaidAtCharge_ = flows.special;
+      }
     }
   }
   releases_.clear();
@@ -397,7 +414,11 @@ void PlayChecker::CheckTimeScale() {
   // may hold the end-of-road 1.5 (or 1 after a map switch), until the next one.
   const bool matches = SameScale(scale, active * follow) || SameScale(scale, active * lastFollow_) ||
                        (!offerOn && !tapOn && (SameScale(scale, active) || SameScale(scale, active * kTubeMultiplier)));
-  // A speed-up that starts within a step sets the scale at the next one.
+  // A speed-up that starts within a step sets the scale at the next one. A map switch
+  // since the last step sets the scale afresh (the road left took its speed-up with it),
+  // so the new road's own start gets its step too.
+  if (road != scaleRoad_) scaleMismatches_ = 0;
+  scaleRoad_ = road;
   scaleMismatches_ = matches ? 0 : scaleMismatches_ + 1;
   if (scaleMismatches_ >= 2)
     Report(play_check::kTimeScale, Fmt("the time scale is %.3f but the multipliers that run make %.3f", scale, active * follow));

@@ -153,6 +153,7 @@ class PlayChecker : public engine::SceneSystem {
   // Money.
   std::int64_t money0_ = 0;
   std::int64_t charged_ = 0;  // at the last look
+  std::int64_t chargeCount_ = 0;  // purchases at the last look
   std::vector<Release> releases_;
   std::int64_t specialCharge_ = -1;  // the last special run's price; -1 before any
   std::int64_t specialPaidAtCharge_ = 0;
@@ -172,6 +173,7 @@ class PlayChecker : public engine::SceneSystem {
   // Speed.
   float lastFollow_ = 1.0f;
   int scaleMismatches_ = 0;  // steps in a row
+  const RoadManager* scaleRoad_ = nullptr;  // the current road at the last step
 
   // Map buttons: frames since a merge ran on the current road.
   int framesWithoutMerge_ = 0;

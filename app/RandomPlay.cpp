@@ -47,16 +47,6 @@ std::string PriceLabelOf(const engine::Component* widget, const UIButtonOffer** 
   return {};
 }
 
-// A priced action button or map button, or an offer.
-bool IsHudButton(const engine::Component* widget) {
-  for (const engine::Transform* t = &widget->transform(); t != nullptr; t = t->GetParent()) {
-    const engine::GameObject& object = t->gameObject();
-    if (object.GetComponent<UIUnlockButton>() != nullptr || object.GetComponent<UIButtonOffer>() != nullptr) return true;
-    if (object.GetComponent<engine::Canvas>() != nullptr) break;
-  }
-  return false;
-}
-
 }  // namespace
 
 RandomPlayer::RandomPlayer(engine::Scene& scene, const GameWorld& world, std::uint64_t seed, PlayChecker* checker)
@@ -95,15 +85,12 @@ void RandomPlayer::FindPressables(const engine::Scene& scene, std::vector<Pressa
 void RandomPlayer::BeforeFrame(std::int64_t frame) {
   engine::Input* input = world_.input;
   if (input == nullptr) return;
-  // Fingers down move along their way and lift when their time is up. Two priced
-  // buttons are never let go of in one frame: each charge is then matched to its label.
-  bool pricedLift = false;
+  // Fingers down move along their way and lift when their time is up, any number of
+  // them in one frame: the checker matches each purchase to a label of its own.
   for (std::size_t i = 0; i < fingers_.size();) {
     Finger& f = fingers_[i];
     ++f.age;
-    if (f.age >= f.frames && f.priced && pricedLift) f.frames = f.age + 1;
     if (f.age >= f.frames) {
-      pricedLift = pricedLift || f.priced;
       Lift(f);
       fingers_.erase(fingers_.begin() + static_cast<std::ptrdiff_t>(i));
       continue;
@@ -212,9 +199,6 @@ void RandomPlayer::PutDown(engine::Component* widget, glm::vec2 from, glm::vec2 
   f.id = kFirstFinger + nextFingerId_;
   nextFingerId_ = (nextFingerId_ + 1) % 64;
   f.widget = widget;
-  const UIButtonOffer* offer = nullptr;
-  // A press on any of the HUD's buttons may reprice the rest (a map switch does).
-  f.priced = widget != nullptr && (!PriceLabelOf(widget, &offer).empty() || IsHudButton(widget));
   f.from = from;
   f.to = to;
   f.frames = std::max(frames, 1);

@@ -59,7 +59,6 @@ class RandomPlayer {
     glm::vec2 to{0.0f};
     int frames = 0;  // frames it stays down
     int age = 0;
-    bool priced = false;  // on a button with a price label
   };
 
   void StartSomething();

@@ -3,6 +3,7 @@
 // holds the live player record and keeps the speed model (the engine's time scale is
 // the product of three multipliers).
 #include <cstddef>
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -65,6 +66,11 @@ class GameManager : public engine::Component {
     std::int64_t pins = 0;
     std::int64_t special = 0;
     std::int64_t charged = 0;
+    // The latest purchases one by one (a ring), so that several in one frame can each
+    // be told apart: chargeCount counts every non-zero charge.
+    static constexpr std::size_t kRecentCharges = 8;
+    std::array<std::int64_t, kRecentCharges> recentCharges{};
+    std::int64_t chargeCount = 0;
   };
   MoneyFlows moneyFlows;
 

@@ -475,6 +475,8 @@ void BuildHud(engine::Scene& scene, const SceneConfig& config, GameWorld& world)
   GameManager* controller = &game;
   const auto wire = [](UIUnlockButton* button, std::function<void()> action) {
     button->_btn->onClick.Add(button, [button, action = std::move(action)] {
+      if (button->RepricedByAPress()) return;
+      const UIManager::PressScope press;
       button->SubtractPlayerMoney();
       action();
     });
@@ -496,6 +498,7 @@ void BuildHud(engine::Scene& scene, const SceneConfig& config, GameWorld& world)
     hud.ButtonEventTracking("speed");
   });
   special._btn->onClick.Add(&special, [&hud, &special] {
+    const UIManager::PressScope press;
     special.OnClickSpecialBallButton();
     hud.ButtonEventTracking("special");
   });

@@ -139,10 +139,12 @@ void UIButtonOffer::OnClickSpecialBallButton() {
   UIManager* hud = UIManager::Instance();
   RoadManager* road = CurrentRoad();
   if (game == nullptr || hud == nullptr || road == nullptr || game->SpecialBall == nullptr || onSpecialBall) return;
-  // One figure for the label, the charge and the ride's pay-out: the road's price of now.
-  // The label follows it every frame; a ball that joined the road since then moves it
-  // here, and a player who can no longer pay it is charged nothing.
-  UpdateSpecialBallPrice(road->CalcSpecialPrice());
+  // An earlier press of this frame (a map switch) moved the price off the label pressed.
+  if (specialRepricedInPressFrame_ == engine::Time::FrameCount()) return;
+  // One figure for the label, the charge and the ride's pay-out: the price on the label
+  // the player pressed. The label follows the road's price every frame, but a ball that
+  // joins the road in a frame's tasks moves the price before the label catches up, and a
+  // click comes first in the next frame: the press buys at the price it was made on.
   if (engine::PlayerPrefs::GetInt(kMoneyKey, 0) < specialBallprice) return;
   game->SpecialBall->gameObject().SetActive(true);
   game->SpecialBall->EnableInit();
@@ -200,6 +202,7 @@ engine::Task UIButtonOffer::CourtnCoolDown() {
 }
 
 void UIButtonOffer::UpdateSpecialBallPrice(int price) {
+  if (price != specialBallprice && UIManager::InPress()) specialRepricedInPressFrame_ = engine::Time::FrameCount();
   if (txtPrice != nullptr) txtPrice->SetText(ui_text::Money(priceText_, "$", price, 2));
   specialBallprice = price;
 }

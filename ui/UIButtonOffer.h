@@ -3,6 +3,7 @@
 // serves all three; each button uses the fields and operations of its own offer. The two
 // rewarded offers ask the ad manager whether an ad is ready, ask it to show the ad and
 // grant their reward themselves, at once; the special ball is bought with money.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -48,6 +49,8 @@ class UIButtonOffer : public engine::Component {
   engine::Task CourtnSpecialBall();
   engine::Task CourtnCoolDown();
 
+  // Puts the price on the label; a change made by a press marks the frame (see
+  // UIManager::PressScope), and a special-ball press later in that frame is ignored.
   void UpdateSpecialBallPrice(int price);
   void SetSpecialBallIcon();
   void SetOfferBallAnim();
@@ -69,4 +72,5 @@ class UIButtonOffer : public engine::Component {
 
   std::string priceText_;  // reused label text
   int ridePrice_ = 0;      // what the running special ball was bought for
+  std::int64_t specialRepricedInPressFrame_ = -1;  // a press moved the price in that frame
 };

@@ -279,7 +279,12 @@ void UIManager::SubtractMoney(int cost) {
   const std::int64_t money = engine::PlayerPrefs::GetInt(kMoneyKey, 0);
   const int after = IntMath::SaturateToInt32(money - cost);
   engine::PlayerPrefs::SetInt(kMoneyKey, after);
-  if (GameManager* game = GameManager::Instance()) game->moneyFlows.charged += money - after;
+  if (GameManager* game = GameManager::Instance(); game != nullptr && money != after) {
+    GameManager::MoneyFlows& flows = game->moneyFlows;
+    flows.charged += money - after;
+    flows.recentCharges[static_cast<std::size_t>(flows.chargeCount) % flows.recentCharges.size()] = money - after;
+    ++flows.chargeCount;
+  }
 }
 
 engine::Task UIManager::CourtnWaitForAdsMessage() { return CourtnRiseAndFade(txtAdsNotReady); }

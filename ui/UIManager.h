@@ -67,7 +67,26 @@ class UIManager : public UIAdapter {
   static inline engine::Hook _OnUpdateSpecialBallPrice;
   static inline engine::Hook _OnUpdatePriceButton;
 
+  // The presses of a frame are handled one after another, at the start of the frame. One
+  // that reprices the HUD (a map switch shows another road's prices) leaves the labels
+  // the other fingers of that frame lifted on out of date, so a priced button whose
+  // price an earlier press of the same frame moved ignores its own press: the player
+  // sees the new price and may press again. Every priced press runs inside a PressScope.
+  class PressScope {
+   public:
+    PressScope() { ++pressDepth_; }
+    ~PressScope() { --pressDepth_; }
+    PressScope(const PressScope&) = delete;
+    PressScope& operator=(const PressScope&) = delete;
+  };
+  static bool InPress() { return pressDepth_ > 0; }
+
   UIManager() { executionOrder = kExecutionOrder; }
+
+ private:
+  static inline int pressDepth_ = 0;
+
+ public:
   ~UIManager() override;
 
   void Awake() override;

@@ -3,6 +3,7 @@
 #include "core/GameManager.h"
 #include "core/IntMath.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Time.h"
 #include "engine/widgets/Button.h"
 #include "engine/widgets/Image.h"
 #include "engine/widgets/Text.h"
@@ -26,7 +27,7 @@ int UIUnlockButton::GetPriceCost() {
   int price = road != nullptr ? road->CalcPriceCost(_buttonType) : 0;
   if (road != nullptr && (road->themeSkin == ThemeSkin::SLIME || road->themeSkin == ThemeSkin::FRUIT))
     price = IntMath::SaturatingToInt(static_cast<double>(price) * kThemeSurcharge);
-  _cost = price;
+  NoteCost(price);
   return price;
 }
 
@@ -45,9 +46,9 @@ int UIUnlockButton::GetNextMapCost() {
   text_.clear();
   if (price >= 0) {
     if (nextUnlocked) {
-      _cost = 0;
+      NoteCost(0);
     } else {
-      _cost = price;
+      NoteCost(price);
       ui_text::Money(text_, "$", price, 0);
     }
   }
@@ -59,6 +60,13 @@ void UIUnlockButton::SetButtonSprite(bool unlocked) {
   if (imgLock != nullptr) imgLock->SetActive(!unlocked);
   if (_btn != nullptr && _btn->image != nullptr) _btn->image->sprite = unlocked ? unlockedSprite : enoughMoneySprite;
 }
+
+void UIUnlockButton::NoteCost(int cost) {
+  if (cost != _cost && UIManager::InPress()) repricedInPressFrame_ = engine::Time::FrameCount();
+  _cost = cost;
+}
+
+bool UIUnlockButton::RepricedByAPress() const { return repricedInPressFrame_ == engine::Time::FrameCount(); }
 
 void UIUnlockButton::SubtractPlayerMoney() {
   if (UIManager* hud = UIManager::Instance()) hud->SubtractMoney(_cost);

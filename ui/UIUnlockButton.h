@@ -2,6 +2,7 @@
 // A priced HUD button (add ball, add pin, merge, add route, next map, previous map): it
 // works out its price, shows it, swaps its look for the next-map case and pays its price
 // when clicked. The HUD decides every frame whether it is interactable.
+#include <cstdint>
 #include <string>
 
 #include "core/GameEnums.h"
@@ -34,7 +35,13 @@ class UIUnlockButton : public engine::Component {
   void SetButtonSprite(bool isUnlock);
   // The click's payment: the price last computed, which is the one on the label.
   void SubtractPlayerMoney();
+  // An earlier press of this frame moved the price: the label pressed on no longer
+  // stands, and the press is ignored (UIManager::PressScope).
+  bool RepricedByAPress() const;
 
  private:
+  void NoteCost(int cost);
+
   std::string text_;  // reused label text
+  std::int64_t repricedInPressFrame_ = -1;
 };

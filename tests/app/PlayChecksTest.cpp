@@ -126,6 +126,71 @@ TEST(PlayChecks, EachFaultIsReportedUnderItsName) {
   }
 }
 
+// A speed-up that starts within a physics step sets the time scale at the next one. A
+// map switch in between makes each road's start its own: the one left behind took its
+// multiplier with it, and the new road's start is again a step early, not a lasting lag.
+TEST(PlayChecks, TwoTapSpeedUpsEitherSideOfAMapSwitchAreNotATimeScaleBreak) {
+  CheckedGame game;
+  GameManager& gm = *game.run.world.gameManager;
+  gm.PlayerSaveData.numMapUnlock = 2;
+  const engine::WidgetEvents& widgets = *engine::WidgetEvents::Of(*game.run.scene);
+  const glm::vec2 screen(static_cast<float>(game.run.scene->screenWidth), static_cast<float>(game.run.scene->screenHeight));
+  glm::vec2 play(0.0f);
+  for (const float fy : {0.5f, 0.6f, 0.4f, 0.7f})
+    if (!widgets.IsOverInteractable(screen * glm::vec2(0.5f, fy))) {
+      play = screen * glm::vec2(0.5f, fy);
+      break;
+    }
+  ASSERT_NE(play, glm::vec2(0.0f));
+  // A finger on the play area starts map 0's speed-up; in that frame the map changes,
+  // and the finger, still down, is a fresh touch for map 1's road.
+  game.run.world.input->PressFinger(kFinger, play);
+  for (int f = 0; f < 10 && !game.road.speedOn; ++f) game.run.Frames(1);
+  ASSERT_TRUE(game.road.speedOn);
+  gm.ChangeMap(+1);
+  RoadManager& next = *game.run.world.roads[1];
+  ASSERT_EQ(gm.RoadManager(), &next);
+  for (int f = 0; f < 10 && !next.speedOn; ++f) game.run.Frames(1);
+  ASSERT_TRUE(next.speedOn);
+  game.run.world.input->ReleaseFinger(kFinger, play);
+  game.run.Frames(120);
+  const std::vector<std::string> broken = game.BrokenChecks();
+  EXPECT_EQ(std::find(broken.begin(), broken.end(), play_check::kTimeScale), broken.end())
+      << game.checker.Breaks().at(play_check::kTimeScale).detail;
+}
+
+// Two purchases in one frame, each at the price on its own label: each charge is matched
+// to a label of its own, and a fair pair is no break.
+TEST(PlayChecks, TwoPurchasesInOneFrameAreEachMatchedToTheirLabel) {
+  CheckedGame game;
+  engine::PlayerPrefs::SetInt("Money", 100000);
+  game.run.Frames(1);
+  game.checker.NoteRelease(nullptr, "", nullptr);  // the money set by hand: its own report
+  game.run.Frames(1);
+  engine::Button& ball = *game.hud._btnAddBall->_btn;
+  engine::Button& pin = *game.hud._btnAddPin->_btn;
+  const std::string ballLabel = game.hud._btnAddBall->_costToUnlock->GetText();
+  const std::string pinLabel = game.hud._btnAddPin->_costToUnlock->GetText();
+  engine::Rect a;
+  engine::Rect b;
+  ASSERT_TRUE(engine::ScreenRectOf(ball.gameObject(), *engine::FindCanvas(ball.gameObject()), a));
+  ASSERT_TRUE(engine::ScreenRectOf(pin.gameObject(), *engine::FindCanvas(pin.gameObject()), b));
+  engine::Input& input = *game.run.world.input;
+  input.PressFinger(kFinger, a.Center());
+  input.PressFinger(kFinger + 1, b.Center());
+  game.run.Frames(1);
+  input.ReleaseFinger(kFinger, a.Center());
+  input.ReleaseFinger(kFinger + 1, b.Center());
+  game.checker.NoteRelease(&ball, ballLabel, nullptr);
+  game.checker.NoteRelease(&pin, pinLabel, nullptr);
+  game.run.Frames(1);
+  ASSERT_EQ(game.road.addBallCount, 1);
+  ASSERT_EQ(game.road.addPinCount, 1);
+  const std::vector<std::string> broken = game.BrokenChecks();
+  EXPECT_EQ(std::find(broken.begin(), broken.end(), play_check::kPriceCharged), broken.end())
+      << game.checker.Breaks().at(play_check::kPriceCharged).detail;
+}
+
 TEST(PlayChecks, ASaveRestoresToItsDigestAndADifferenceIsNamed) {
   TempDir keep;
   const std::filesystem::path snapshot = keep / "snapshot";

@@ -4,15 +4,18 @@
 
 #include "core/GameManager.h"
 #include "core/IntMath.h"
+#include "engine/input/Input.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/store/Storage.h"
 #include "engine/tween/TweenSystem.h"
 #include "engine/widgets/Animator.h"
 #include "engine/widgets/Button.h"
+#include "engine/widgets/Canvas.h"
 #include "engine/widgets/Image.h"
 #include "engine/widgets/RectTransform.h"
 #include "engine/widgets/Text.h"
+#include "engine/widgets/WidgetRaycast.h"
 #include "game/GameFixture.h"
 #include "road/BallControl.h"
 #include "road/PoolManager.h"
@@ -225,6 +228,63 @@ TEST_F(HudTest, PriceButtonsPayTheirLabelAndAct) {
   hud._btnAddPin->_btn->Click();  // not interactable: nothing happens
   EXPECT_EQ(Money(), 0);
   EXPECT_EQ(road0.addPinCount, 0);
+}
+
+// Two fingers lift in one frame, the first on the previous-map button: the switch
+// reprices the HUD before the second press is handled, so that press is of a label that
+// no longer stands (the other map's price, for the other map's road). It is ignored:
+// nothing is charged for it and nothing bought on either map; the player sees the new
+// price and may press again.
+TEST(HudTwoFingers, APressOnALabelThatAMapSwitchRepricedInItsFrameIsIgnored) {
+  struct Case {
+    const char* name;
+    engine::Button* (*button)(UIManager&);
+  };
+  const Case cases[] = {
+      {"AddBall", [](UIManager& h) { return h._btnAddBall->_btn; }},
+      {"AddPin", [](UIManager& h) { return h._btnAddPin->_btn; }},
+      {"OfferSpecial", [](UIManager& h) { return h._btnRwSpecialBall->_btn; }},
+  };
+  for (const Case& c : cases) {
+    TempDir caseDir;
+    GameRun g(caseDir.Str());
+    GameManager& gm = *g.world.gameManager;
+    UIManager& h = *g.world.hud;
+    g.Frames(1);
+    gm.ChangeMap(+1);
+    gm.ChangeMap(+1);
+    ASSERT_EQ(gm.currentMapId, 1);
+    engine::PlayerPrefs::SetInt("Money", 100000000);
+    g.Frames(2);
+    const int onMap1 = c.button(h) == h._btnRwSpecialBall->_btn ? h._btnRwSpecialBall->specialBallprice : 0;
+    const std::int64_t charged = g.world.gameManager->moneyFlows.charged;
+    const int prevCost = h._btnPrevMap->_cost;
+    const auto centre = [](engine::Button& b) {
+      engine::Rect rect;
+      EXPECT_TRUE(engine::ScreenRectOf(b.gameObject(), *engine::FindCanvas(b.gameObject()), rect));
+      return rect.Center();
+    };
+    engine::Button& second = *c.button(h);
+    ASSERT_TRUE(second.interactable) << c.name;
+    const glm::vec2 prev = centre(*h._btnPrevMap->_btn);
+    const glm::vec2 other = centre(second);
+    g.world.input->PressFinger(1, prev);
+    g.world.input->PressFinger(2, other);
+    g.Frames(1);
+    g.world.input->ReleaseFinger(1, prev);
+    g.world.input->ReleaseFinger(2, other);
+    g.Frames(1);
+    ASSERT_EQ(gm.currentMapId, 0) << c.name;
+    EXPECT_EQ(gm.moneyFlows.charged - charged, prevCost) << c.name;
+    for (const RoadManager* r : g.world.roads) {
+      EXPECT_EQ(r->addBallCount, 0) << c.name;
+      EXPECT_EQ(r->addPinCount, 0) << c.name;
+    }
+    EXPECT_FALSE(h._btnRwSpecialBall->onSpecialBall) << c.name;
+    if (onMap1 != 0) {
+      EXPECT_NE(h._btnRwSpecialBall->specialBallprice, onMap1) << "the maps' prices differ";
+    }
+  }
 }
 
 TEST_F(HudTest, IncomePanelAppliesSpeedFactorsToEveryMap) {

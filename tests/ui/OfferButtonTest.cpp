@@ -274,6 +274,33 @@ TEST_F(OfferTest, SpecialBallLabelChargeAndPayOutAreOneFigure) {
   EXPECT_EQ(special.txtPrice->GetText(), MoneyLabel(mapPrice));
 }
 
+// The price can move after the label was drawn and before the click comes (a ball that
+// joins the road in a frame's tasks, a pin): the click charges the figure on the label
+// the player pressed, and the ride pays back twice that figure.
+TEST_F(OfferTest, SpecialBallChargesTheLabelItWasPressedOnWhenThePriceMovedSince) {
+  SetMoney(1000000);
+  run.Frames(1);
+  const int shown = special.specialBallprice;
+  const std::string label = special.txtPrice->GetText();
+  ASSERT_EQ(label, MoneyLabel(shown));
+  road0.AddPin();
+  road0.AddPin();
+  ASSERT_GT(road0.CalcSpecialPrice(), shown);
+  const int before = Money();
+  const std::int64_t contactsBefore = game.pinContactCount;
+  const std::int64_t chargedBefore = game.moneyFlows.charged;
+  special._btn->Click();
+  ASSERT_TRUE(special.onSpecialBall);
+  EXPECT_EQ(game.moneyFlows.charged - chargedBefore, shown) << "pressed on " << label;
+  FramesUntil([&] { return !run.world.specialBall->gameObject().activeSelf(); }, 60 * 120);
+  ASSERT_FALSE(run.world.specialBall->gameObject().activeSelf());
+  run.Frames(2);
+  const std::int64_t contacts = game.pinContactCount - contactsBefore;
+  EXPECT_EQ(static_cast<std::int64_t>(Money()) - before - contacts, static_cast<std::int64_t>(shown));
+  // Then the label catches up with the road.
+  EXPECT_EQ(special.txtPrice->GetText(), MoneyLabel(road0.CalcSpecialPrice()));
+}
+
 // The new-ball popup hides the button group, offers and all: a running offer still runs
 // out, pays what it owes and comes back ready within its time and a second.
 TEST_F(OfferTest, OffersRunOutWhileThePopupHidesThem) {
