@@ -1,5 +1,7 @@
 #include "road/RoadValidation.h"
 
+#include <cstddef>
+
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "road/BallControl.h"
@@ -23,18 +25,28 @@ const char* CheckRoad(const RoadManager& road) {
   for (const BallControl* ball : road.MergingBalls()) {
     if (ball != nullptr && ball->inPool) return "a ball of the running merge is marked as given back to the pool";
   }
+  const auto& queue = road.QueueBalls;
+  for (std::size_t i = 0; i < queue.size(); ++i) {
+    if (queue[i] == nullptr) return "the queue holds an empty entry";
+    if (queue[i]->inPool) return "a queued ball is marked as given back to the pool";
+    for (std::size_t j = 0; j < i; ++j)
+      if (queue[j] == queue[i]) return "a ball stands twice in the queue";
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+const char* QueueHeightProblem(const RoadManager& road) {
   const BallControl* previous = nullptr;
   for (const BallControl* ball : road.QueueBalls) {
-    if (ball == nullptr) return "the queue holds an empty entry";
-    if (ball->inPool) return "a queued ball is marked as given back to the pool";
+    if (ball == nullptr) continue;
     if (previous != nullptr && ball->transform().GetPosition().y < previous->transform().GetPosition().y)
       return "a queued ball stands below the ball ahead of it in the queue";
     previous = ball;
   }
   return nullptr;
 }
-
-}  // namespace
 
 const char* ValidateRoads(const std::vector<RoadManager*>& roads, const PoolManager* pool) {
   if (pool != nullptr) {

@@ -1,36 +1,76 @@
 #!/usr/bin/env bash
-# The game's code on 64-bit ARM: cross-builds the engine, the game and every test that
-# needs no window with Debian's g++-aarch64-linux-gnu, runs the tests under qemu-aarch64,
-# then checks that a headless run gives the same summary line and the same files on
-# 64-bit ARM as on this machine. Expects the native build in build/ (scripts/test.sh).
+# The game's code on 64-bit ARM: cross-builds the engine, the game and the tests whose
+# results hang on the machine's arithmetic with Debian's g++-aarch64-linux-gnu, runs
+# them under qemu-aarch64, then checks that a headless hour gives the same summary line
+# and the same files on 64-bit ARM as on this machine, and ten minutes of a fully grown
+# road the same digest. Expects the native release build in build/ (scripts/test.sh).
+#
+#   bash scripts/test-arm.sh          both parts
+#   bash scripts/test-arm.sh build    the cross build only
+#   bash scripts/test-arm.sh check    the emulated tests and the comparisons only
+#
+# What runs under emulation, and why: emulation is there to catch a different result on
+# the phones' processor, so it runs what computes the game's numbers (prices, incomes,
+# money text, IntMath, splines and followers, physics, tweens, transforms, the sound
+# synthesis, the float text of the saves, the road and game suites with the full-road
+# digest) and the byte-for-byte comparisons. The HUD, the command line, ads, analytics,
+# files, frame tasks and threads are the same logic on both machines (and qemu does not
+# model ARM's memory ordering); they run natively in the release and sanitiser builds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/install-deps.sh
-jobs=$(nproc)
-start=$(date +%s)
+part="${1:-all}"
+jobs="${PINSPIRAL_JOBS:-$(nproc)}"
+qemu=(qemu-aarch64 -L /usr/aarch64-linux-gnu)
 
-# Only the header-only libraries are shared with the build machine, from a folder that
-# holds nothing else (its /usr/include would shadow the ARM C library's headers).
-mkdir -p build/arm64-headers
-ln -sfn /usr/include/nlohmann build/arm64-headers/nlohmann
-ln -sfn /usr/include/glm build/arm64-headers/glm
+if [ "$part" = all ] || [ "$part" = build ]; then
+  bash scripts/install-deps.sh
+  # Only the header-only libraries are shared with the build machine, from a folder that
+  # holds nothing else (its /usr/include would shadow the ARM C library's headers).
+  mkdir -p build/arm64-headers
+  ln -sfn /usr/include/nlohmann build/arm64-headers/nlohmann
+  ln -sfn /usr/include/glm build/arm64-headers/glm
+  cmake --preset arm64
+  cmake --build --preset arm64 -j "$jobs" --target pinspiral engine_tests core_tests services_tests road_tests game_tests
+fi
+if [ "$part" != all ] && [ "$part" != check ]; then
+  [ "$part" = build ] && exit 0
+  echo "usage: test-arm.sh [build|check]" >&2
+  exit 2
+fi
 
-cmake --preset arm64
-cmake --build --preset arm64 -j "$jobs"
-# The full-road digest test runs once, below, where its result is compared; the
-# autoplayed hour, which takes minutes under emulation, is played on ARM below too and
-# compared line for line and file for file with the native one.
-ctest --preset arm64 -j "$jobs" -E '^FullRoadDigest\.|^AutoplayedHour\.'
+work=$(mktemp -d "${TMPDIR:-/tmp}/pinspiral-arm.XXXXXX")
+hour_pid=""
+cleanup() {
+  if [ -n "$hour_pid" ]; then kill "$hour_pid" 2>/dev/null || true; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
 
-# Same autoplayed hour, fresh data directories: the line (with what the HUD shows) and
-# the files must match to the byte.
+# The autoplayed hour (the same command line as the pinned one), fresh data directories:
+# the line (with what the HUD shows) and the files must match to the byte. The emulated
+# hour is the longest single run, so it plays while the emulated tests run.
 args=(--headless --seconds "${PINSPIRAL_CROSS_SECONDS:-3600}" --autoplay greedy --tap-rate 1 --seed 7 --dump-hud)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-build/pinspiral "${args[@]}" --data-dir "$work/x86-64" > "$work/x86-64.txt"
-qemu-aarch64 -L /usr/aarch64-linux-gnu build/arm64/pinspiral "${args[@]}" --data-dir "$work/arm64" > "$work/arm64.txt"
+"${qemu[@]}" build/arm64/pinspiral "${args[@]}" --data-dir "$work/arm64" > "$work/arm64.txt" &
+hour_pid=$!
+
 status=0
+# The full-road digest runs once under emulation, against the pinned value, and leaves
+# its text for the comparison below (its second, same-process run is native only).
+export PINSPIRAL_DIGEST_FILE="$work/arm64.digest"
+ctest --preset arm64 -j "$jobs" -L '^(core|road|game)$' -E '^FullRoadDigest\.TheSameRun' || status=1
+engine_suites='SynthesizeClip|Spline|Follower|Positioner|PathMesh|Physics[A-Za-z]*|OverlapCapsule|Raycast'
+engine_suites+='|Ease|TweenScene|TweenShake|Transform[A-Za-z]*|JsonSerializer'
+service_suites='MoneyText|Countdown|VelkDeistance|ViewportPosition'
+ctest --preset arm64 -j "$jobs" -L '^(engine|services)$' -R "^(${engine_suites}|${service_suites})\\." || status=1
+unset PINSPIRAL_DIGEST_FILE
+
+build/pinspiral "${args[@]}" --data-dir "$work/x86-64" > "$work/x86-64.txt"
+PINSPIRAL_DIGEST_FILE="$work/x86-64.digest" build/tests/game_tests --gtest_filter='FullRoadDigest.IsThePinnedDigest' \
+  > /dev/null || true
+wait "$hour_pid" || { echo "cross-check: the emulated hour failed" >&2; status=1; }
+hour_pid=""
+
 if ! cmp -s "$work/x86-64.txt" "$work/arm64.txt"; then
   echo "cross-check: the summary lines differ" >&2
   diff "$work/x86-64.txt" "$work/arm64.txt" >&2 || true
@@ -43,15 +83,11 @@ for file in playerdata.json prefs.json; do
   fi
 done
 # The heaviest play (a full road for ten minutes): every ball's place to the bit.
-PINSPIRAL_DIGEST_FILE="$work/x86-64.digest" build/tests/game_tests --gtest_filter='FullRoadDigest.*' > /dev/null
-PINSPIRAL_DIGEST_FILE="$work/arm64.digest" qemu-aarch64 -L /usr/aarch64-linux-gnu build/arm64/tests/game_tests \
-  --gtest_filter='FullRoadDigest.*' > /dev/null
-if ! cmp -s "$work/x86-64.digest" "$work/arm64.digest"; then
+if [ ! -s "$work/arm64.digest" ] || ! cmp -s "$work/x86-64.digest" "$work/arm64.digest"; then
   echo "cross-check: the full road's state differs between x86-64 and 64-bit ARM" >&2
-  diff "$work/x86-64.digest" "$work/arm64.digest" | head -20 >&2 || true
+  diff "$work/x86-64.digest" "$work/arm64.digest" 2>&1 | head -20 >&2 || true
   status=1
 fi
 if [ "$status" -ne 0 ]; then exit "$status"; fi
 echo "cross-check: x86-64 and 64-bit ARM agree: $(cat "$work/arm64.txt")"
 echo "cross-check: the full road agrees: $(head -2 "$work/arm64.digest" | tr '\n' ' ')"
-echo "64-bit ARM part: $(( $(date +%s) - start )) s"

@@ -41,16 +41,22 @@ TEST(RoadValidation, ASoundGamePassesAndEachBrokenInvariantIsNamed) {
   spare->gameObject().SetActive(false);
   EXPECT_EQ(Validate(run), nullptr);
 
-  // Two queued balls out of order: the back one below the front one.
+  // A ball twice in the queue, and two queued balls out of order (the back one below
+  // the front one), which only the height check sees.
   road.AddBallToQueueList(road._ballModelToAdd, nullptr, false);
   road.AddBallToQueueList(road._ballModelToAdd, nullptr, false);
   ASSERT_GE(road.QueueBalls.size(), 2u);
   EXPECT_EQ(Validate(run), nullptr);
+  EXPECT_EQ(QueueHeightProblem(road), nullptr);
+  road.QueueBalls.push_back(road.QueueBalls.front());
+  EXPECT_STREQ(Validate(run), "a ball stands twice in the queue");
+  road.QueueBalls.pop_back();
   engine::Transform& back = road.QueueBalls[1]->transform();
   const glm::vec3 kept = back.GetPosition();
   back.SetPosition(road.QueueBalls[0]->transform().GetPosition() - glm::vec3(0.0f, 0.5f, 0.0f));
-  EXPECT_STREQ(Validate(run), "a queued ball stands below the ball ahead of it in the queue");
+  EXPECT_STREQ(QueueHeightProblem(road), "a queued ball stands below the ball ahead of it in the queue");
   back.SetPosition(kept);
+  EXPECT_EQ(QueueHeightProblem(road), nullptr);
   EXPECT_EQ(Validate(run), nullptr);
 }
 
