@@ -12,8 +12,8 @@
 # What runs under emulation, and why: emulation is there to catch a different result on
 # the phones' processor, so it runs what computes the game's numbers (prices, incomes,
 # money text, IntMath, splines and followers, physics, tweens, transforms, the sound
-# synthesis, the float text of the saves, the road and game suites with the full-road
-# digest) and the byte-for-byte comparisons. The HUD, the command line, ads, analytics,
+# synthesis, the float text of the saves, the roads, ball looks, camera steps and the
+# full-road digest) and the byte-for-byte comparisons. The HUD, the command line, ads, analytics,
 # files, frame tasks and threads are the same logic on both machines (and qemu does not
 # model ARM's memory ordering); they run natively in the release and sanitiser builds.
 set -euo pipefail
@@ -31,7 +31,9 @@ if [ "$part" = all ] || [ "$part" = build ]; then
   ln -sfn /usr/include/nlohmann build/arm64-headers/nlohmann
   ln -sfn /usr/include/glm build/arm64-headers/glm
   cmake --preset arm64
-  cmake --build --preset arm64 -j "$jobs" --target pinspiral engine_tests core_tests services_tests road_tests game_tests
+  # The cross build has only the test files that compute the game's numbers
+  # (PINSPIRAL_EMULATED_TESTS in tests/CMakeLists.txt).
+  cmake --build --preset arm64 -j "$jobs"
 fi
 if [ "$part" != all ] && [ "$part" != check ]; then
   [ "$part" = build ] && exit 0
@@ -58,11 +60,7 @@ status=0
 # The full-road digest runs once under emulation, against the pinned value, and leaves
 # its text for the comparison below (its second, same-process run is native only).
 export PINSPIRAL_DIGEST_FILE="$work/arm64.digest"
-ctest --preset arm64 -j "$jobs" -L '^(core|road|game)$' -E '^FullRoadDigest\.TheSameRun' || status=1
-engine_suites='SynthesizeClip|Spline|Follower|Positioner|PathMesh|Physics[A-Za-z]*|OverlapCapsule|Raycast'
-engine_suites+='|Ease|TweenScene|TweenShake|Transform[A-Za-z]*|JsonSerializer'
-service_suites='MoneyText|Countdown|VelkDeistance|ViewportPosition'
-ctest --preset arm64 -j "$jobs" -L '^(engine|services)$' -R "^(${engine_suites}|${service_suites})\\." || status=1
+ctest --preset arm64 -j "$jobs" -E '^FullRoadDigest\.TheSameRun' || status=1
 unset PINSPIRAL_DIGEST_FILE
 
 build/pinspiral "${args[@]}" --data-dir "$work/x86-64" > "$work/x86-64.txt"
