@@ -46,7 +46,8 @@ inline testing::AssertionResult MatchesPinned(const std::string& name, const std
   const auto offset = static_cast<std::size_t>(e - expected.begin());
   const auto line = 1 + std::count(expected.begin(), e, '\n');
   return testing::AssertionFailure()
-         << name << " is not the value pinned in tests/pinned/" << name << ": the game's arithmetic changed.\n"
+         << name << " is not the value pinned in tests/pinned/" << name
+         << ": the game now plays or computes differently (a price, an income, a speed, a choice).\n"
          << "  they part at line " << line << ", character " << offset << ":\n"
          << "  pinned: " << Around(expected, offset) << "\n"
          << "  now:    " << Around(actual, offset) << "\n"
