@@ -8,6 +8,11 @@
 #   bash scripts/test-arm.sh          both parts
 #   bash scripts/test-arm.sh build    the cross build only
 #   bash scripts/test-arm.sh check    the emulated tests and the comparisons only
+#   bash scripts/test-arm.sh hour DIR the emulated hour alone, into DIR (DIR/arm64.txt,
+#                                     DIR/arm64/, and DIR/done when it has ended); a
+#                                     later check with PINSPIRAL_ARM_HOUR_DIR=DIR waits
+#                                     for it instead of playing it (scripts/test.sh plays
+#                                     it while the fuzzers run)
 #
 # What runs under emulation, and why: emulation is there to catch a different result on
 # the phones' processor, so it runs what computes the game's numbers (prices, incomes,
@@ -35,9 +40,22 @@ if [ "$part" = all ] || [ "$part" = build ]; then
   # (PINSPIRAL_EMULATED_TESTS in tests/CMakeLists.txt).
   cmake --build --preset arm64 -j "$jobs"
 fi
+# The autoplayed hour (the same command line as the pinned one), fresh data directories:
+# the line (with what the HUD shows) and the files must match to the byte.
+args=(--headless --seconds "${PINSPIRAL_CROSS_SECONDS:-3600}" --autoplay greedy --tap-rate 1 --seed 7 --dump-hud)
+if [ "$part" = hour ]; then
+  dir="${2:?usage: test-arm.sh hour DIR}"
+  code=0
+  "${qemu[@]}" build/arm64/pinspiral "${args[@]}" --data-dir "$dir/arm64" > "$dir/arm64.txt" &
+  child=$!
+  trap 'kill "$child" 2>/dev/null || true' TERM INT
+  wait "$child" || code=$?
+  echo "$code" > "$dir/done"
+  exit "$code"
+fi
 if [ "$part" != all ] && [ "$part" != check ]; then
   [ "$part" = build ] && exit 0
-  echo "usage: test-arm.sh [build|check]" >&2
+  echo "usage: test-arm.sh [build|check|hour DIR]" >&2
   exit 2
 fi
 
@@ -49,12 +67,14 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# The autoplayed hour (the same command line as the pinned one), fresh data directories:
-# the line (with what the HUD shows) and the files must match to the byte. The emulated
-# hour is the longest single run, so it plays while the emulated tests run.
-args=(--headless --seconds "${PINSPIRAL_CROSS_SECONDS:-3600}" --autoplay greedy --tap-rate 1 --seed 7 --dump-hud)
-"${qemu[@]}" build/arm64/pinspiral "${args[@]}" --data-dir "$work/arm64" > "$work/arm64.txt" &
-hour_pid=$!
+# The emulated hour is the longest single run, so it plays while the emulated tests run,
+# or has been playing since the cross build (PINSPIRAL_ARM_HOUR_DIR).
+hour_dir="${PINSPIRAL_ARM_HOUR_DIR:-}"
+if [ -z "$hour_dir" ]; then
+  hour_dir="$work"
+  bash "$0" hour "$hour_dir" &
+  hour_pid=$!
+fi
 
 status=0
 # The full-road digest runs once under emulation, against the pinned value, and leaves
@@ -66,16 +86,17 @@ unset PINSPIRAL_DIGEST_FILE
 build/pinspiral "${args[@]}" --data-dir "$work/x86-64" > "$work/x86-64.txt"
 PINSPIRAL_DIGEST_FILE="$work/x86-64.digest" build/tests/game_tests --gtest_filter='FullRoadDigest.IsThePinnedDigest' \
   > /dev/null || true
-wait "$hour_pid" || { echo "cross-check: the emulated hour failed" >&2; status=1; }
-hour_pid=""
+if [ -n "$hour_pid" ]; then wait "$hour_pid" || true; hour_pid=""; fi
+while [ ! -f "$hour_dir/done" ]; do sleep 1; done
+if [ "$(cat "$hour_dir/done")" != 0 ]; then echo "cross-check: the emulated hour failed" >&2; status=1; fi
 
-if ! cmp -s "$work/x86-64.txt" "$work/arm64.txt"; then
+if ! cmp -s "$work/x86-64.txt" "$hour_dir/arm64.txt"; then
   echo "cross-check: the summary lines differ" >&2
-  diff "$work/x86-64.txt" "$work/arm64.txt" >&2 || true
+  diff "$work/x86-64.txt" "$hour_dir/arm64.txt" >&2 || true
   status=1
 fi
 for file in playerdata.json prefs.json; do
-  if ! cmp -s "$work/x86-64/$file" "$work/arm64/$file"; then
+  if ! cmp -s "$work/x86-64/$file" "$hour_dir/arm64/$file"; then
     echo "cross-check: $file differs between x86-64 and 64-bit ARM" >&2
     status=1
   fi
@@ -87,5 +108,5 @@ if [ ! -s "$work/arm64.digest" ] || ! cmp -s "$work/x86-64.digest" "$work/arm64.
   status=1
 fi
 if [ "$status" -ne 0 ]; then exit "$status"; fi
-echo "cross-check: x86-64 and 64-bit ARM agree: $(cat "$work/arm64.txt")"
+echo "cross-check: x86-64 and 64-bit ARM agree: $(cat "$hour_dir/arm64.txt")"
 echo "cross-check: the full road agrees: $(head -2 "$work/arm64.digest" | tr '\n' ' ')"

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test, stage by stage: the release build and all its
 # tests (the pinned values included), the sanitiser build (asserts and the costly
-# invariant checks on) and its tests, the fuzzers, the crash test, and the 64-bit ARM
-# cross build with its emulated tests and byte-for-byte comparisons. Each stage prints
+# invariant checks on) and its tests, the 64-bit ARM cross build, the fuzzers and the
+# crash test (while the emulated hour plays), and the emulated tests with the
+# byte-for-byte comparisons. Each stage prints
 # its name and time; the last lines list every stage, whether it passed and how long it
 # took. Works on a fresh Debian 12 machine as root.
 #
@@ -84,21 +85,38 @@ asan_tests() { ctest --preset asan -j "$jobs" -LE '^robot$'; }
 fuzz() { bash scripts/run-fuzz.sh "$fuzz_seconds"; }
 crash() { bash scripts/crash-test.sh 200; }
 arm_build() { bash scripts/test-arm.sh build; }
-arm_check() { bash scripts/test-arm.sh check; }
+arm_check() { PINSPIRAL_ARM_HOUR_DIR="$hour_dir" bash scripts/test-arm.sh check; }
+
+# The emulated hour is one long single-threaded run: it plays from the end of the cross
+# build on, beside the fuzzers and the crash test, and arm64-check compares it.
+hour_dir=""
+hour_pid=""
+cleanup() {
+  if [ -n "$hour_pid" ]; then kill "$hour_pid" 2>/dev/null || true; fi
+  if [ -n "$hour_dir" ]; then rm -rf "$hour_dir"; fi
+}
+trap cleanup EXIT
+start_hour() {
+  hour_dir=$(mktemp -d "${TMPDIR:-/tmp}/pinspiral-arm-hour.XXXXXX") || return 1
+  bash scripts/test-arm.sh hour "$hour_dir" > /dev/null 2>&1 &
+  hour_pid=$!
+}
 
 stage deps - bash scripts/install-deps.sh
 stage release-build deps release_build
 stage release-tests release-build release_tests
 stage asan-build deps asan_build
 stage asan-tests asan-build asan_tests
+stage arm64-build deps arm_build
+if [ "${results[-1]}" = passed ]; then start_hour; fi
 stage fuzz deps fuzz
 if [ -f scripts/crash-test.sh ]; then
   stage crash-test release-build crash
 else
   note crash-test "skipped: scripts/crash-test.sh is not in this tree"
 fi
-stage arm64-build deps arm_build
 stage arm64-check arm64-build arm_check
+hour_pid=""
 
 summary
 exit "$failed"
