@@ -7,6 +7,7 @@
 
 #include "core/IntMath.h"
 #include "core/VelkUtilies.h"
+#include "engine/base/Assert.h"
 #include "engine/path/Path.h"
 #include "engine/path/PathFollower.h"
 #include "engine/platform/CalendarDate.h"
@@ -18,7 +19,9 @@
 #include "engine/scene/Transform.h"
 #include "engine/store/Storage.h"
 #include "engine/scene/Mesh.h"
+#include "road/PoolManager.h"
 #include "road/RoadManager.h"
+#include "road/RoadValidation.h"
 #include "road/SpecialBallControl.h"
 #include "services/FireBaseAnalyticsManager.h"
 #include "services/GoogleAdmobManager.h"
@@ -75,6 +78,10 @@ void GameManager::Update() {
 
 void GameManager::FixedUpdate() {
   if (roadManager != nullptr) roadManager->ControlTap();
+#if PINSPIRAL_VALIDATE_ON
+  const char* problem = ValidateRoads(_lstRoadMap, PoolManager::Instance());
+  PINSPIRAL_VALIDATE(problem == nullptr, problem);
+#endif
 }
 
 glm::vec3 GameManager::LabelLookTarget() {

@@ -95,6 +95,8 @@ class RoadManager : public engine::Component {
   engine::Path* MovePath() const { return _movePath; }
   const std::vector<PinControl*>& PinsOnMap() const { return _pinsOnMap; }
   const std::vector<BallControl*>& BallsOnMap() const { return _ballsOnMap; }
+  // The three balls of a running merge (empty when none runs).
+  const std::vector<BallControl*>& MergingBalls() const { return mergingBalls_; }
   BallCollCheck* BallCollDistanceCheck() const { return _ballQueueCheck; }
   int ExpndTimes() const { return expandTimes; }
   // The three balls of a running merge, off the road and not yet one ball in the queue.

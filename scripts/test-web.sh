@@ -22,9 +22,8 @@ if ((${#missing[@]})); then
 fi
 
 bash scripts/web.sh --build-only
-launcher=()
-command -v ccache > /dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-cmake --preset default "${launcher[@]}" > /dev/null
+# The release build's own settings (ccache when installed comes with them).
+cmake --preset default > /dev/null
 cmake --build --preset default -j "${PINSPIRAL_JOBS:-$(nproc)}" --target pinspiral
 
 (cd tests/web && { [ -d node_modules/puppeteer-core ] || npm ci --no-audit --no-fund --loglevel=error; })

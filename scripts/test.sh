@@ -1,27 +1,126 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: the unit and whole-program suites under CTest
-# (plain and under the sanitisers), and the save-loader fuzzer for a minute.
-# Works on a fresh Debian 12 machine as root.
-set -euo pipefail
-cd "$(dirname "$0")/.."
+# Builds everything and runs every test, stage by stage: the release build and all its
+# tests (the pinned values included), the sanitiser build (asserts and the costly
+# invariant checks on) and its tests, the 64-bit ARM cross build, the fuzzers and the
+# crash test and the browser build with its tests (while the emulated hour plays), and
+# the emulated tests with the byte-for-byte comparisons. Each stage prints
+# its name and time; the last lines list every stage, whether it passed and how long it
+# took. Works on a fresh Debian 12 machine as root.
+#
+# PINSPIRAL_JOBS sets the parallelism (default: the cores this process may use).
+# PINSPIRAL_FUZZ_SECONDS sets how long each fuzz target runs (default 45).
+# Nothing is written outside the clone and fresh temporary directories; ccache, when
+# installed, keeps its cache in build/ccache (PINSPIRAL_CCACHE_DIR to share one).
+set -uo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+cd "$root"
 
-bash scripts/install-deps.sh
-jobs=$(nproc)
+jobs="${PINSPIRAL_JOBS:-$(nproc)}"
+export PINSPIRAL_JOBS="$jobs"
+export CCACHE_DIR="${PINSPIRAL_CCACHE_DIR:-$root/build/ccache}"
+export CCACHE_BASEDIR="$root"
+export CTEST_PARALLEL_LEVEL="$jobs"
+fuzz_seconds="${PINSPIRAL_FUZZ_SECONDS:-45}"
 
-cmake --preset default
-cmake --build --preset default -j "$jobs"
+names=()
+results=()
+times=()
+failed=0
+started=$(date +%s)
 
-# Every suite once more under the address and undefined-behaviour sanitisers; this
-# build also turns warnings into errors, so the code stays warning-free.
-cmake --preset asan
-cmake --build --preset asan -j "$jobs"
-ctest --preset asan -j "$jobs"
+clock() { printf '%d:%02d' $(($1 / 60)) $(($1 % 60)); }
 
-# The save loader under libFuzzer with the address and undefined-behaviour sanitisers.
-bash scripts/run-fuzz.sh 60
+# stage NAME NEEDS COMMAND...: runs COMMAND as one stage, unless the stage NEEDS (or
+# "-" for none) did not pass.
+stage() {
+  local name="$1" needs="$2"
+  shift 2
+  local i result
+  if [ "$needs" != - ]; then
+    for i in "${!names[@]}"; do
+      if [ "${names[$i]}" = "$needs" ] && [ "${results[$i]}" != passed ]; then
+        names+=("$name"); results+=("skipped ($needs did not pass)"); times+=(0)
+        echo "=== $name: skipped, $needs did not pass"
+        return
+      fi
+    done
+  fi
+  echo "=== $name"
+  local start=$(date +%s)
+  if "$@"; then result=passed; else result="FAILED (exit $?)"; failed=1; fi
+  local took=$(($(date +%s) - start))
+  names+=("$name"); results+=("$result"); times+=("$took")
+  echo "=== $name: $result in $(clock "$took")"
+}
 
-ctest --preset default -j "$jobs"
+note() {
+  names+=("$1"); results+=("$2"); times+=(0)
+  echo "=== $1: $2"
+}
 
-# The same code on 64-bit ARM: cross-built, tested under emulation, compared byte for
-# byte with this machine's run.
-bash scripts/test-arm.sh
+summary() {
+  echo
+  echo "=== test.sh: $jobs jobs, $(clock $(($(date +%s) - started))) in all"
+  local i
+  for i in "${!names[@]}"; do
+    printf '  %-16s %6s  %s\n' "${names[$i]}" "$(clock "${times[$i]}")" "${results[$i]}"
+  done
+  if ((failed)); then echo "=== test.sh: FAILED"; else echo "=== test.sh: every stage passed"; fi
+}
+
+release_build() {
+  cmake --preset default && cmake --build --preset default -j "$jobs"
+}
+# The release build runs every test once: it is the optimised code the game ships, the
+# one the ARM comparison and the pinned values are made with, and the only build that
+# runs the robot player's long seeded games (label robot).
+release_tests() { ctest --preset default -j "$jobs"; }
+# Every suite but the robot's once more under the address and undefined-behaviour
+# sanitisers, with the asserts and the costly invariant checks on; this build also turns
+# warnings into errors, so the code stays warning-free.
+asan_build() {
+  cmake --preset asan && cmake --build --preset asan -j "$jobs"
+}
+asan_tests() { ctest --preset asan -j "$jobs" -LE '^robot$'; }
+fuzz() { bash scripts/run-fuzz.sh "$fuzz_seconds"; }
+crash() { bash scripts/crash-test.sh 200; }
+arm_build() { bash scripts/test-arm.sh build; }
+# The browser stage has compared its own hour with the native one already.
+arm_check() { PINSPIRAL_ARM_HOUR_DIR="$hour_dir" PINSPIRAL_CROSS_WEB=0 bash scripts/test-arm.sh check; }
+web() { bash scripts/test-web.sh; }
+
+# The emulated hour is one long single-threaded run: it plays from the end of the cross
+# build on, beside the fuzzers and the crash test, and arm64-check compares it.
+hour_dir=""
+hour_pid=""
+cleanup() {
+  if [ -n "$hour_pid" ]; then kill "$hour_pid" 2>/dev/null || true; fi
+  if [ -n "$hour_dir" ]; then rm -rf "$hour_dir"; fi
+}
+trap cleanup EXIT
+start_hour() {
+  hour_dir=$(mktemp -d "${TMPDIR:-/tmp}/pinspiral-arm-hour.XXXXXX") || return 1
+  bash scripts/test-arm.sh hour "$hour_dir" > /dev/null 2>&1 &
+  hour_pid=$!
+}
+
+stage deps - bash scripts/install-deps.sh
+stage release-build deps release_build
+stage release-tests release-build release_tests
+stage asan-build deps asan_build
+stage asan-tests asan-build asan_tests
+stage arm64-build deps arm_build
+if [ "${results[-1]}" = passed ]; then start_hour; fi
+stage fuzz deps fuzz
+if [ -f scripts/crash-test.sh ]; then
+  stage crash-test release-build crash
+else
+  note crash-test "skipped: scripts/crash-test.sh is not in this tree"
+fi
+# The browser build and its tests in headless chromium, while the emulated hour goes on.
+stage web deps web
+stage arm64-check arm64-build arm_check
+hour_pid=""
+
+summary
+exit "$failed"

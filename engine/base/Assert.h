@@ -1,7 +1,9 @@
 #pragma once
 // Tiered checks through one handler. PINSPIRAL_ASSERT guards cheap preconditions of
 // the game's own code (a broken promise between two parts of the program, never bad
-// input from outside); PINSPIRAL_VALIDATE guards costly invariants in debug builds.
+// input from outside) in every build; PINSPIRAL_VALIDATE guards costly invariants in
+// the builds made with the PINSPIRAL_VALIDATE switch (the asan and debug presets).
+#include "engine/base/BuildConfig.h"
 
 namespace engine {
 
@@ -17,10 +19,10 @@ namespace engine {
       ::engine::AssertFailed(#cond, message, __FILE__, __LINE__);      \
   } while (false)
 
-#ifdef NDEBUG
+#if PINSPIRAL_VALIDATE_ON
+#define PINSPIRAL_VALIDATE(cond, message) PINSPIRAL_ASSERT(cond, message)
+#else
 #define PINSPIRAL_VALIDATE(cond, message) \
   do {                                    \
   } while (false)
-#else
-#define PINSPIRAL_VALIDATE(cond, message) PINSPIRAL_ASSERT(cond, message)
 #endif

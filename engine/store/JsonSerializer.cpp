@@ -253,9 +253,14 @@ bool ReadFloat(const nlohmann::json& in, float& out, std::string* error, const s
 }
 
 bool ParseJsonText(std::string_view text, nlohmann::json& out, std::string* error) {
-  if (JsonNestingDepth(text, kJsonMaxDepth) > kJsonMaxDepth)
-    return Fail(error, std::string(),
-                "nested deeper than " + std::to_string(kJsonMaxDepth) + " levels");
+  if (JsonNestingDepth(text, kJsonMaxDepth) > kJsonMaxDepth) {
+    // Appended piece by piece: GCC 12 at -O3 takes "literal" + std::string for an
+    // out-of-bounds copy (-Warray-bounds) once the headers come precompiled.
+    std::string message = "nested deeper than ";
+    message += std::to_string(kJsonMaxDepth);
+    message += " levels";
+    return Fail(error, std::string(), message);
+  }
   try {
     out = nlohmann::json::parse(text.begin(), text.end());
   } catch (const nlohmann::json::exception& e) {

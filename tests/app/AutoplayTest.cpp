@@ -23,6 +23,7 @@
 #include "services/VelkGameCore.h"
 #include "support/TestSupport.h"
 #include "support/HeadlessPlay.h"
+#include "support/Pinned.h"
 #include "ui/UIButtonOffer.h"
 #include "services/GoogleAdmobManager.h"
 #include "ui/UIManager.h"
@@ -381,11 +382,17 @@ const nlohmann::json& SavedRoad(const nlohmann::json& save, int map) {
   return save["roadsUnlock"][static_cast<std::size_t>(map)];
 }
 
+constexpr const char* kPinnedHour = "--seconds 3600 --autoplay greedy --tap-rate 1 --seed 7 --dump-hud";
+
 // The issue's own check: an hour of greedy play buys, merges and grows map 0's road, the
 // save agrees with what the summary shows, and the next run goes on from there.
 TEST(AutoplayedHour, BuysMergesExpandsAndTheNextRunGoesOn) {
   TempDir dir;
-  const auto hour = Play("--seconds 3600 --autoplay greedy --tap-rate 1 --seed 7 --dump-hud", dir);
+  // The same command line as the ARM cross-check's; its summary line is pinned.
+  const auto played = testing_support::RunCommand(Binary() + " --headless " + kPinnedHour + " --data-dir " + dir.Str());
+  ASSERT_EQ(played.exitCode, 0) << played.err;
+  EXPECT_TRUE(pinned::MatchesPinned("autoplayed-hour.txt", played.out));
+  const auto hour = nlohmann::json::parse(played.out);
   ASSERT_EQ(hour["roads"].size(), 3u);
   const auto& road = hour["roads"][0];
   EXPECT_GT(road["add_ball"].get<int>(), 0) << hour.dump();

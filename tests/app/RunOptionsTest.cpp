@@ -52,7 +52,7 @@ TEST(RunOptions, TheFirstRunsReportsAndTheRetentionDaysThatFollow) {
   const std::vector<Event> first = Reports(Log(dir));
   std::vector<std::pair<std::string, double>> expected;
   for (int n = 0; n < 20; ++n) {
-    char name[16];
+    char name[24];  // room for any int, so no build warns of truncation
     std::snprintf(name, sizeof name, "checkpoint_%02d", n);
     expected.emplace_back(name, 30.0 * n + 30.0);
   }

@@ -1,8 +1,9 @@
 // The heaviest play, reduced to one text: map 0 grown to its limits and run for ten
 // minutes, then the money, the contacts, every ball's place on the road and the save's
-// bytes. Two runs in one process must agree; with PINSPIRAL_DIGEST_FILE set the text is
+// bytes. The text is pinned in tests/pinned/full-road-digest.txt, and a second run in the
+// same process must agree with the first; with PINSPIRAL_DIGEST_FILE set the text is
 // also written there, so the ARM check can compare this machine's digest with the one
-// made under emulation.
+// made under emulation (where only the pinned test runs).
 #include <bit>
 #include <cstdint>
 #include <cstdlib>
@@ -16,6 +17,7 @@
 #include "engine/path/PathFollower.h"
 #include "game/GameFixture.h"
 #include "road/BallControl.h"
+#include "support/Pinned.h"
 
 namespace {
 
@@ -43,13 +45,21 @@ std::string FullRoadDigest() {
   return digest.str();
 }
 
-TEST(FullRoadDigest, TheSameRunGivesTheSameState) {
-  const std::string first = FullRoadDigest();
-  EXPECT_EQ(first, FullRoadDigest());
+// Made once per process and shared by both tests.
+const std::string& FirstDigest() {
+  static const std::string digest = FullRoadDigest();
+  return digest;
+}
+
+TEST(FullRoadDigest, IsThePinnedDigest) {
+  const std::string& digest = FirstDigest();
   if (const char* path = std::getenv("PINSPIRAL_DIGEST_FILE")) {
     std::ofstream out(path, std::ios::binary);
-    out << first;
+    out << digest;
   }
+  EXPECT_TRUE(pinned::MatchesPinned("full-road-digest.txt", digest));
 }
+
+TEST(FullRoadDigest, TheSameRunGivesTheSameState) { EXPECT_EQ(FirstDigest(), FullRoadDigest()); }
 
 }  // namespace

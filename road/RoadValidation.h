@@ -1,0 +1,22 @@
+#pragma once
+// The costly invariants of the roads' balls, checked every physics step in the builds
+// made with the PINSPIRAL_VALIDATE switch (GameManager::FixedUpdate) and by tests:
+//   - the pool's marks: a ball marked as given back is switched off, and no ball on a
+//     road, in a queue or in a running merge carries the mark;
+//   - each queue's order: every entry a ball that stands in it once.
+// Allocates nothing, so steady play stays free of allocations with the checks on.
+#include <vector>
+
+class PoolManager;
+class RoadManager;
+
+// Null when every invariant holds, else what is broken (a text that lives for the
+// program's run). pool may be null (no pool: its marks are not checked).
+const char* ValidateRoads(const std::vector<RoadManager*>& roads, const PoolManager* pool);
+
+// Whether a road's queue stands in its order: from its front (the next to drop onto the
+// road) to its back, no ball lower than the one before it. Not part of ValidateRoads
+// yet: in a burst of purchases the balls bought together start at the same height and
+// one can drop past another (several queue tasks move the column in one frame), so the
+// game does not hold it today.
+const char* QueueHeightProblem(const RoadManager& road);

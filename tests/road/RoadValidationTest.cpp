@@ -1,0 +1,79 @@
+// The roads' costly invariants: a sound game passes them all along, each broken one is
+// named, and a build with the checks on stops at the physics step that finds one.
+#include <cstdlib>
+
+#include <gtest/gtest.h>
+
+#include "engine/base/BuildConfig.h"
+#include "road/PoolManager.h"
+#include "road/RoadTestSupport.h"
+#include "road/RoadValidation.h"
+
+namespace {
+
+using road_test::FillRoad;
+using road_test::Road;
+using testing_support::TempDir;
+
+const char* Validate(GameRun& run) { return ValidateRoads(run.world.gameManager->ListMap(), run.world.pool); }
+
+TEST(RoadValidation, ASoundGamePassesAndEachBrokenInvariantIsNamed) {
+  TempDir dir;
+  GameRun run(dir.Str());
+  RoadManager& road = Road(run);
+  ASSERT_TRUE(FillRoad(run, road, 3));
+  EXPECT_EQ(Validate(run), nullptr);
+
+  // A ball on the road that the pool thinks it was given back.
+  BallControl* onRoad = road.BallsOnMap().front();
+  onRoad->inPool = true;
+  ASSERT_NE(Validate(run), nullptr);
+  EXPECT_STREQ(Validate(run), "a ball on the road is marked as given back to the pool");
+  onRoad->inPool = false;
+
+  // A given-back ball that is still switched on.
+  PoolManager& pool = *run.world.pool;
+  BallControl* spare = pool.CheckAndGetBallFromPool(road._ballsPrefab[0], glm::vec3(0.0f), &road.transform());
+  pool.PutBackToBallPool(spare);
+  EXPECT_EQ(Validate(run), nullptr);
+  spare->gameObject().SetActive(true);
+  EXPECT_STREQ(Validate(run), "a ball marked as given back to the pool is still switched on");
+  spare->gameObject().SetActive(false);
+  EXPECT_EQ(Validate(run), nullptr);
+
+  // A ball twice in the queue, and two queued balls out of order (the back one below
+  // the front one), which only the height check sees.
+  road.AddBallToQueueList(road._ballModelToAdd, nullptr, false);
+  road.AddBallToQueueList(road._ballModelToAdd, nullptr, false);
+  ASSERT_GE(road.QueueBalls.size(), 2u);
+  EXPECT_EQ(Validate(run), nullptr);
+  EXPECT_EQ(QueueHeightProblem(road), nullptr);
+  road.QueueBalls.push_back(road.QueueBalls.front());
+  EXPECT_STREQ(Validate(run), "a ball stands twice in the queue");
+  road.QueueBalls.pop_back();
+  engine::Transform& back = road.QueueBalls[1]->transform();
+  const glm::vec3 kept = back.GetPosition();
+  back.SetPosition(road.QueueBalls[0]->transform().GetPosition() - glm::vec3(0.0f, 0.5f, 0.0f));
+  EXPECT_STREQ(QueueHeightProblem(road), "a queued ball stands below the ball ahead of it in the queue");
+  back.SetPosition(kept);
+  EXPECT_EQ(QueueHeightProblem(road), nullptr);
+  EXPECT_EQ(Validate(run), nullptr);
+}
+
+// Where the checks are built in, the game controller runs them every physics step.
+TEST(RoadValidationDeathTest, ABrokenInvariantStopsTheNextPhysicsStep) {
+  if (!PINSPIRAL_VALIDATE_ON) GTEST_SKIP() << "this build does not check the costly invariants";
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  TempDir dir;
+  EXPECT_DEATH(
+      {
+        GameRun run(dir.Str());
+        RoadManager& road = Road(run);
+        if (!FillRoad(run, road, 1)) std::abort();
+        road.BallsOnMap().front()->inPool = true;
+        run.Frames(1);
+      },
+      "internal error at .*GameManager.cpp:[0-9]+: a ball on the road is marked as given back to the pool");
+}
+
+}  // namespace
