@@ -99,8 +99,6 @@ class RoadManager : public engine::Component {
   const std::vector<BallControl*>& MergingBalls() const { return mergingBalls_; }
   BallCollCheck* BallCollDistanceCheck() const { return _ballQueueCheck; }
   int ExpndTimes() const { return expandTimes; }
-  // The three balls of a running merge, off the road and not yet one ball in the queue.
-  const std::vector<BallControl*>& MergingBalls() const { return mergingBalls_; }
 
   void Start() override;
   void OnEnable() override;

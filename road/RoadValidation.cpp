@@ -35,6 +35,46 @@ const char* CheckRoad(const RoadManager& road) {
   return nullptr;
 }
 
+template <typename Visit>
+void ForEachListed(const std::vector<RoadManager*>& roads, Visit visit) {
+  for (const RoadManager* road : roads) {
+    if (road == nullptr) continue;
+    for (const BallControl* ball : road->BallsOnMap()) visit(ball);
+    for (const BallControl* ball : road->QueueBalls) visit(ball);
+    for (const BallControl* ball : road->MergingBalls()) visit(ball);
+  }
+}
+
+// Counts each ball's places on the balls themselves, so the check is linear and
+// allocates nothing.
+const char* CheckBallPlaces(const std::vector<RoadManager*>& roads, const PoolManager* pool) {
+  auto reset = [](const BallControl* ball) {
+    if (ball != nullptr) ball->validationPlaces = 0;
+  };
+  ForEachListed(roads, reset);
+  for (const RoadManager* road : roads)
+    if (road != nullptr) reset(road->startBall);
+  if (pool != nullptr)
+    for (const BallControl* ball : pool->ballPool) reset(ball);
+  ForEachListed(roads, [](const BallControl* ball) {
+    if (ball != nullptr) ++ball->validationPlaces;
+  });
+  auto placed = [](const BallControl* ball, bool startBall) {
+    if (ball == nullptr) return true;
+    const bool idle = ball->inPool || (startBall && !ball->gameObject().activeSelf());
+    const int places = ball->validationPlaces + (ball->inPool ? 1 : 0);
+    return places == 1 || (places == 0 && idle);
+  };
+  for (const RoadManager* road : roads)
+    if (road != nullptr && !placed(road->startBall, true))
+      return "a start ball stands in none or in more than one of: a road, a queue, a merge, the pool";
+  if (pool != nullptr)
+    for (const BallControl* ball : pool->ballPool)
+      if (!placed(ball, false))
+        return "a ball stands in none or in more than one of: a road, a queue, a merge, the pool";
+  return nullptr;
+}
+
 }  // namespace
 
 const char* QueueHeightProblem(const RoadManager& road) {
@@ -56,5 +96,5 @@ const char* ValidateRoads(const std::vector<RoadManager*>& roads, const PoolMana
     if (road == nullptr) continue;
     if (const char* problem = CheckRoad(*road)) return problem;
   }
-  return nullptr;
+  return CheckBallPlaces(roads, pool);
 }

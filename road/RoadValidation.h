@@ -3,7 +3,9 @@
 // made with the PINSPIRAL_VALIDATE switch (GameManager::FixedUpdate) and by tests:
 //   - the pool's marks: a ball marked as given back is switched off, and no ball on a
 //     road, in a queue or in a running merge carries the mark;
-//   - each queue's order: every entry a ball that stands in it once.
+//   - each queue's order: every entry a ball that stands in it once;
+//   - each ball object in exactly one place: a road's list, its queue, a running merge or
+//     the pool (a start ball not in use lies idle in none).
 // Allocates nothing, so steady play stays free of allocations with the checks on.
 #include <vector>
 

@@ -72,16 +72,16 @@ release_build() {
   cmake --preset default && cmake --build --preset default -j "$jobs"
 }
 # The release build runs every test once: it is the optimised code the game ships, the
-# one the ARM comparison and the pinned values are made with, and the only build that
-# runs the robot player's long seeded games (label robot).
+# one the ARM comparison and the pinned values are made with; it plays the robot
+# player's two hundred seeded games (label robot).
 release_tests() { ctest --preset default -j "$jobs"; }
-# Every suite but the robot's once more under the address and undefined-behaviour
-# sanitisers, with the asserts and the costly invariant checks on; this build also turns
+# Every suite once more under the address and undefined-behaviour sanitisers (twenty of
+# the robot's seeds), with the asserts and the costly invariant checks on; this build also turns
 # warnings into errors, so the code stays warning-free.
 asan_build() {
   cmake --preset asan && cmake --build --preset asan -j "$jobs"
 }
-asan_tests() { ctest --preset asan -j "$jobs" -LE '^robot$'; }
+asan_tests() { ctest --preset asan -j "$jobs"; }
 fuzz() { bash scripts/run-fuzz.sh "$fuzz_seconds"; }
 crash() { bash scripts/crash-test.sh 200; }
 arm_build() { bash scripts/test-arm.sh build; }

@@ -58,6 +58,16 @@ TEST(RoadValidation, ASoundGamePassesAndEachBrokenInvariantIsNamed) {
   back.SetPosition(kept);
   EXPECT_EQ(QueueHeightProblem(road), nullptr);
   EXPECT_EQ(Validate(run), nullptr);
+
+  // A ball both on the road and in the queue, and one that went missing from every list.
+  BallControl* queued = road.QueueBalls.back();
+  road._ballsOnMap.push_back(queued);
+  EXPECT_STREQ(Validate(run), "a ball stands in none or in more than one of: a road, a queue, a merge, the pool");
+  road._ballsOnMap.pop_back();
+  road.QueueBalls.pop_back();
+  EXPECT_STREQ(Validate(run), "a ball stands in none or in more than one of: a road, a queue, a merge, the pool");
+  road.QueueBalls.push_back(queued);
+  EXPECT_EQ(Validate(run), nullptr);
 }
 
 // Where the checks are built in, the game controller runs them every physics step.
