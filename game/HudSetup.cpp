@@ -473,9 +473,9 @@ void BuildHud(engine::Scene& scene, const SceneConfig& config, GameWorld& world)
 
   // The clicks: each priced button pays what its label shows, then acts.
   GameManager* controller = &game;
-  const auto wire = [](UIUnlockButton* button, std::function<void()> action) {
-    button->_btn->onClick.Add(button, [button, action = std::move(action)] {
-      if (button->RepricedByAPress()) return;
+  const auto wire = [&hud](UIUnlockButton* button, std::function<void()> action) {
+    button->_btn->onClick.Add(button, [&hud, button, action = std::move(action)] {
+      if (button->RepricedByAPress() || !hud.StillPressable(*button)) return;
       const UIManager::PressScope press;
       button->SubtractPlayerMoney();
       action();

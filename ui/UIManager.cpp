@@ -109,6 +109,17 @@ void UIManager::CheckButtonInteractable(ButtonType type, bool interact) {
   }
 }
 
+bool UIManager::StillPressable(const UIUnlockButton& button) const {
+  if (engine::PlayerPrefs::GetInt(kMoneyKey, 0) < button._cost) return false;
+  RoadManager* road = CurrentRoad();
+  if (road == nullptr) return true;
+  if (&button == _btnAddBall) return !road->IsMaxBall();
+  if (&button == _btnAddPin) return !road->IsMaxPin();
+  if (&button == _btnAddRoute) return !road->IsMaxExpendRoute();
+  if (&button == _btnMergeBall) return !road->onMerge;
+  return true;
+}
+
 void UIManager::UpdateButtonPrice() {
   // One reading of the money for every comparison below.
   const int money = engine::PlayerPrefs::GetInt(kMoneyKey, 0);

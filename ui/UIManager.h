@@ -80,6 +80,10 @@ class UIManager : public UIAdapter {
     PressScope& operator=(const PressScope&) = delete;
   };
   static bool InPress() { return pressDepth_ > 0; }
+  // Whether a priced button's press may still go through: the flags are refreshed once a
+  // frame, so an earlier press of the same frame (another finger, an offer) may have
+  // spent the money or filled the road since. Asked again at the moment of the press.
+  bool StillPressable(const UIUnlockButton& button) const;
 
   UIManager() { executionOrder = kExecutionOrder; }
 

@@ -287,6 +287,54 @@ TEST(HudTwoFingers, APressOnALabelThatAMapSwitchRepricedInItsFrameIsIgnored) {
   }
 }
 
+// The buttons' flags are refreshed once a frame: a second press in the same frame must
+// not spend money an earlier one took, nor fill the road past its limit.
+TEST(HudTwoFingers, ALaterPressOfTheSameFrameNeverOverspendsNorOverfills) {
+  TempDir dir;
+  GameRun g(dir.Str());
+  UIManager& h = *g.world.hud;
+  RoadManager& road = *g.world.roads[0];
+  g.Frames(2);
+  const auto centre = [](engine::Button& b) {
+    engine::Rect rect;
+    EXPECT_TRUE(engine::ScreenRectOf(b.gameObject(), *engine::FindCanvas(b.gameObject()), rect));
+    return rect.Center();
+  };
+  // Money for either purchase, not for both.
+  const int ball = h._btnAddBall->_cost;
+  const int pin = h._btnAddPin->_cost;
+  engine::PlayerPrefs::SetInt("Money", ball + pin - 1);
+  g.Frames(1);
+  ASSERT_TRUE(h._btnAddBall->_btn->interactable);
+  ASSERT_TRUE(h._btnAddPin->_btn->interactable);
+  const std::int64_t charged = g.world.gameManager->moneyFlows.charged;
+  const glm::vec2 a = centre(*h._btnAddBall->_btn);
+  const glm::vec2 b = centre(*h._btnAddPin->_btn);
+  g.world.input->PressFinger(1, a);
+  g.world.input->PressFinger(2, b);
+  g.Frames(1);
+  g.world.input->ReleaseFinger(1, a);
+  g.world.input->ReleaseFinger(2, b);
+  g.Frames(1);
+  EXPECT_EQ(road.addBallCount + road.addPinCount, 1);
+  const std::int64_t spent = g.world.gameManager->moneyFlows.charged - charged;
+  EXPECT_TRUE(spent == ball || spent == pin) << spent;
+  EXPECT_GE(engine::PlayerPrefs::GetInt("Money", 0), 0);
+
+  // A road one ball short of its limit that an offer fills in the frame of the press.
+  engine::PlayerPrefs::SetInt("Money", 100000000);
+  road.IsMaxBall();
+  ASSERT_TRUE(road_test::FillRoad(g, road, static_cast<std::size_t>(road.MaxBall - 1)));
+  g.Frames(1);
+  ASSERT_TRUE(h._btnAddBall->_btn->interactable);
+  const int bought = road.addBallCount;
+  road.AddBallToQueueList(road._ballModelToAdd, nullptr, false);
+  h._btnAddBall->_btn->Click();
+  EXPECT_EQ(road.addBallCount, bought);
+  road.IsMaxBall();
+  EXPECT_EQ(road.CurrentTotalBall, road.MaxBall);
+}
+
 TEST_F(HudTest, IncomePanelAppliesSpeedFactorsToEveryMap) {
   UIPanelIncome& panel = *hud.panelIncome;
   engine::GameObject& extra = run.scene->CreateObject("ExtraIncome");
