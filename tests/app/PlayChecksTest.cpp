@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/CommandLine.h"
+#include "engine/base/BuildConfig.h"
 #include "app/PlayChecks.h"
 #include "app/RandomPlay.h"
 #include "core/GameManager.h"
@@ -115,6 +116,9 @@ TEST(PlayChecks, EachFaultIsReportedUnderItsName) {
        }},
   };
   for (const Case& c : cases) {
+    // Where the costly invariants are built in, the game itself stops at a ball in two
+    // places before the checker could see it (the roads' validation tests cover that).
+    if (PINSPIRAL_VALIDATE_ON && std::string_view(c.check) == play_check::kBallPlaces) continue;
     CheckedGame game;
     c.fault(game);
     for (int f = 0; f < 60 * 3; ++f) {
