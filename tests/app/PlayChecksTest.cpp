@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "app/CommandLine.h"
-#include "engine/base/BuildConfig.h"
 #include "app/PlayChecks.h"
 #include "app/RandomPlay.h"
 #include "core/GameManager.h"
+#include "engine/base/BuildConfig.h"
 #include "engine/input/Input.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Time.h"
