@@ -78,6 +78,10 @@ std::string UsageText() {
          "  --dump-hud        add to the summary line what the HUD shows: the money, each priced\n"
          "                    and offer button's label, state and rectangle (in the touch\n"
          "                    script's pixels), and every catalogue cell\n"
+         "  --report FILE     in a headless run, write FILE: a CSV with a header and one row\n"
+         "                    per minute of play (money, each map's income per second, balls,\n"
+         "                    pins and loops, purchases of each kind, offers, ads shown);\n"
+         "                    written when the run ends (exit status 1 when it cannot be)\n"
          "  --ads MODE        how the local test ads behave: fill (load after a second, the\n"
          "                    default), fail (never load) or slow (load after 20 seconds)\n"
          "  --today DATE      take DATE (YYYY-MM-DD) as today's date, for the day-by-day reports\n"
@@ -151,6 +155,14 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
       }
     } else if (arg == "--dump-hud") {
       line.dumpHud = true;
+    } else if (arg == "--report") {
+      const std::string* v = value("a CSV file to write");
+      if (v == nullptr) return std::nullopt;
+      if (v->empty()) {
+        *error = "--report needs a file name";
+        return std::nullopt;
+      }
+      line.reportPath = *v;
     } else if (arg == "--ads") {
       const std::string* v = value("a way for the ads to behave (fill, fail or slow)");
       if (v == nullptr) return std::nullopt;
@@ -215,6 +227,11 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
   }
   if (!line.exportSavePath.empty() && !line.importSavePath.empty()) {
     *error = "--export-save and --import-save cannot be used together";
+    return std::nullopt;
+  }
+  // The report counts minutes of play on the virtual clock.
+  if (!line.headless && !line.reportPath.empty()) {
+    *error = "--report needs --headless: the report counts minutes of a headless run";
     return std::nullopt;
   }
   // A headless run draws nothing, so it has no frame to write.

@@ -19,6 +19,7 @@ struct CommandLine {
   double tapRate = 0.0;          // taps of the play area per second; 0: none
   std::uint64_t seed = 1;        // for the taps' places and the tweens' shakes
   bool dumpHud = false;          // add what the HUD shows to the summary line
+  std::string reportPath;        // headless: the minute-by-minute CSV report
   RunOptions run;                // ads, calendar day, offline, cheat
   std::string screenshotPath;    // window: write the last frame as a PNG
   std::int64_t frames = 0;       // window: frames to run; 0 = until the player quits

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "app/Autoplay.h"
+#include "app/MinuteReport.h"
 #include "app/RobotRun.h"
 #include "app/Summary.h"
 #include "engine/input/Input.h"
@@ -23,6 +24,8 @@ HeadlessResult RunRandom(const SceneConfig& scene, const HeadlessOptions& option
   robot.dataDir = options.dataDir;
   robot.dumpHud = options.dumpHud;
   robot.run = options.run;
+  std::optional<MinuteReport> report;
+  if (!options.reportPath.empty()) robot.report = &report.emplace(options.reportPath);
   const std::filesystem::path snapshots =
       std::filesystem::path(engine::DataDirectory::Resolve(options.dataDir)) / "robot-snapshots";
   robot.snapshotDir = snapshots;
@@ -34,6 +37,7 @@ HeadlessResult RunRandom(const SceneConfig& scene, const HeadlessOptions& option
   result.frames = played.frames;
   result.summary = played.summary;
   for (const PlayBreak& found : played.breaks) result.breaks.push_back(DescribeBreak(options.seed, found));
+  if (report) result.reportWritten = report->Write(&result.reportError);
   return result;
 }
 
@@ -44,6 +48,7 @@ struct HeadlessSession::Impl {
       : config(sceneConfig), options(runOptions), storage(engine::DataDirectory::Resolve(runOptions.dataDir)) {
     total = std::llround(options.seconds * kHeadlessFramesPerSecond);
     touches = options.touches;
+    if (!options.reportPath.empty()) report.emplace(options.reportPath);
     Build();
   }
 
@@ -75,6 +80,7 @@ struct HeadlessSession::Impl {
   GameWorld game;
   std::optional<Autoplay> player;
   std::optional<engine::TouchScript> touches;
+  std::optional<MinuteReport> report;
   std::int64_t total = 0;
   std::int64_t done = 0;
   bool finished = false;
@@ -103,6 +109,7 @@ bool HeadlessSession::Advance(std::int64_t frames) {
         s.touches->FeedUntil(static_cast<double>(f + 1) * kFrameTime, *s.game.input);
       if (s.player) s.player->BeforeFrame(f);
       s.world->Tick(kFrameTime);
+      if (s.report) s.report->AfterFrame(f, s.game);
       startOver = s.storage.StartOverRequested();
     }
     if (startOver) s.StartOver();
@@ -120,6 +127,7 @@ HeadlessResult HeadlessSession::Finish() {
     const engine::Scene::Bind bound(*s.world);
     result.frames = s.done;
     result.summary = MakeSummary(s.game, s.options.seconds, s.done, s.options.dumpHud);
+    if (s.report) s.report->Finish(s.done, s.game);
     if (!s.finished) {
       s.finished = true;
       s.world->Quit();
@@ -129,6 +137,7 @@ HeadlessResult HeadlessSession::Finish() {
   s.player.reset();
   s.world.reset();
   result.saved = CloseStorage(s.storage);
+  if (s.report) result.reportWritten = s.report->Write(&result.reportError);
   return result;
 }
 

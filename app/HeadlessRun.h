@@ -19,6 +19,7 @@ struct HeadlessOptions {
   double tapRate = 0.0;                        // random taps of the play area per second
   std::uint64_t seed = 1;                      // taps' places and the tweens' shakes
   bool dumpHud = false;                        // the summary shows the HUD too
+  std::string reportPath;                      // the minute-by-minute CSV; empty: none
   RunOptions run;                              // ads, calendar day, offline, cheat
 };
 
@@ -26,6 +27,9 @@ struct HeadlessResult {
   std::int64_t frames = 0;
   std::string summary;  // one JSON line
   bool saved = true;    // every file was written by the end (else stderr says which)
+  // With a report path: whether the report was written, and if not why.
+  bool reportWritten = true;
+  std::string reportError;
   // Random play: each kind of broken play check, first seen ("seed, time: check: what").
   std::vector<std::string> breaks;
 };

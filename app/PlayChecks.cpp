@@ -247,7 +247,7 @@ void PlayChecker::BeginFrame() {
   if (!started_) {
     started_ = true;
     const GameManager::MoneyFlows& flows = world_.gameManager->moneyFlows;
-    money0_ = engine::PlayerPrefs::GetInt(kMoneyKey, 0) - (flows.pins + flows.special - flows.charged);
+    money0_ = engine::PlayerPrefs::GetInt(kMoneyKey, 0) - (flows.Income() - flows.charged);
     charged_ = flows.charged;
     chargeCount_ = flows.chargeCount;
     for (const RoadManager* road : world_.gameManager->ListMap()) {
@@ -331,9 +331,9 @@ void PlayChecker::CheckBalls() {
 void PlayChecker::CheckMoney() {
   const GameManager::MoneyFlows& flows = world_.gameManager->moneyFlows;
   const std::int64_t money = engine::PlayerPrefs::GetInt(kMoneyKey, 0);
-  const std::int64_t expected = money0_ + flows.pins + flows.special - flows.charged;
+  const std::int64_t expected = money0_ + flows.Income() - flows.charged;
   if (money != expected) {
-    Report(play_check::kMoneySource, "money is " + std::to_string(money) + " but pins, the special ball and purchases make " +
+    Report(play_check::kMoneySource, "money is " + std::to_string(money) + " but pins, the special ball, the cheat and purchases make " +
                                          std::to_string(expected));
     money0_ += money - expected;  // one report per move, not one per step from now on
   }

@@ -7,6 +7,7 @@
 
 #include "app/Autoplay.h"
 #include "app/HeadlessRun.h"
+#include "app/MinuteReport.h"
 #include "app/RandomPlay.h"
 #include "app/Summary.h"
 #include "engine/scene/Scene.h"
@@ -55,6 +56,7 @@ RobotRunResult RunRobot(const SceneConfig& config, const RobotRunOptions& option
     for (std::int64_t f = 0; f < frames; ++f) {
       player.BeforeFrame(f);
       world.Tick(kFrameTime);
+      if (options.report != nullptr) options.report->AfterFrame(f, game);
       while (nextSave < saveFrames.size() && saveFrames[nextSave] <= f) {
         const std::filesystem::path folder = snapshots / std::to_string(nextSave);
         if (checker.SaveSnapshot(storage, folder, &error))
@@ -80,6 +82,7 @@ RobotRunResult RunRobot(const SceneConfig& config, const RobotRunOptions& option
     result.playTouches = player.PlayTouches();
     result.pressed = player.PressedWidgets();
     result.summary = MakeSummary(game, options.seconds, frames, options.dumpHud);
+    if (options.report != nullptr) options.report->Finish(frames, game);
     world.Quit();
   }
   // Each save into a fresh game, once this one is gone: the game's controllers are one

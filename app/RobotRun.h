@@ -12,6 +12,8 @@
 #include "app/RunSetup.h"
 #include "game/SceneConfig.h"
 
+class MinuteReport;
+
 struct RobotRunOptions {
   std::uint64_t seed = 1;
   double seconds = 600.0;
@@ -22,6 +24,7 @@ struct RobotRunOptions {
   std::filesystem::path snapshotDir;  // empty: dataDir/robot-snapshots
   bool dumpHud = false;
   RunOptions run;
+  MinuteReport* report = nullptr;  // given a row every minute of play
 };
 
 struct RobotRunResult {

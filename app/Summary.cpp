@@ -107,6 +107,18 @@ std::string MakeSummary(const GameWorld& world, double seconds, std::int64_t fra
   line["frames"] = frames;
   line["money"] = engine::PlayerPrefs::GetInt("Money", 0);
   const GameManager* game = world.gameManager;
+  // The money's books: money = start_money + every income - everything spent.
+  const GameManager::MoneyFlows flows = game != nullptr ? game->moneyFlows : GameManager::MoneyFlows{};
+  line["start_money"] = flows.start;
+  nlohmann::ordered_json income;
+  income["pins"] = flows.pins;
+  income["special"] = flows.special;
+  income["cheat"] = flows.cheat;
+  line["income"] = std::move(income);
+  nlohmann::ordered_json spent;
+  for (int kind = 0; kind < kPurchaseKindCount; ++kind)
+    spent[PurchaseKindName(static_cast<PurchaseKind>(kind))] = flows.spent[static_cast<std::size_t>(kind)];
+  line["spent"] = std::move(spent);
   line["current_map"] = game != nullptr ? game->currentMapId : 0;
   line["maps_unlocked"] = game != nullptr ? game->PlayerSaveData.numMapUnlock : 0;
   line["pin_contacts"] = game != nullptr ? game->pinContactCount : 0;

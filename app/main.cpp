@@ -8,6 +8,7 @@
 #include "app/CommandLine.h"
 #include "app/Autoplay.h"
 #include "app/HeadlessRun.h"
+#include "app/MinuteReport.h"
 #include "app/SaveTransfer.h"
 #include "app/WindowRun.h"
 #include "engine/store/DataDirectory.h"
@@ -136,8 +137,19 @@ int main(int argc, char** argv) {
     // 2, with a message that suggests --headless, when no window can be opened.
     return RunWindowed(*scene, window);
   }
+  // A report that could not be written would cost the whole run: its folder is looked
+  // at first.
+  if (!line->reportPath.empty()) {
+    const std::string problem = MinuteReport::ProblemWithPath(line->reportPath);
+    if (!problem.empty()) {
+      std::fprintf(stderr, "pinspiral: cannot write the report \"%s\": %s\n", line->reportPath.c_str(),
+                   problem.c_str());
+      return 1;
+    }
+  }
   HeadlessOptions options;
   CopySharedOptions(*line, options);
+  options.reportPath = line->reportPath;
   options.autoplay = line->autoplay;
   options.randomPlay = line->randomPlay;
   options.tapRate = line->tapRate;
@@ -147,6 +159,11 @@ int main(int argc, char** argv) {
   std::printf("%s\n", result.summary.c_str());
   // A broken play check of the random player: each kind, first seen, then failure.
   for (const std::string& found : result.breaks) std::fprintf(stderr, "pinspiral: %s\n", found.c_str());
+  if (!result.reportWritten) {
+    std::fprintf(stderr, "pinspiral: cannot write the report \"%s\": %s\n", line->reportPath.c_str(),
+                 result.reportError.c_str());
+  }
   if (!result.saved) return kExitNotSaved;
+  if (!result.reportWritten) return 1;
   return result.breaks.empty() ? 0 : 1;
 }

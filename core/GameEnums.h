@@ -34,3 +34,27 @@ enum class ThemeSkin : int {
   FRUIT = 2,
 };
 constexpr std::pair<int, int> JsonEnumLimits(ThemeSkin) { return {0, 2}; }
+
+// What a purchase bought, for the money's books (the save names each kind's total).
+enum class PurchaseKind : int {
+  Ball = 0,
+  Pin = 1,
+  Merge = 2,
+  Loop = 3,
+  Map = 4,
+  Special = 5,
+};
+inline constexpr int kPurchaseKindCount = 6;
+
+// "ball", "pin", "merge", "loop", "map", "special": the kind's name in reports.
+constexpr const char* PurchaseKindName(PurchaseKind kind) {
+  switch (kind) {
+    case PurchaseKind::Ball: return "ball";
+    case PurchaseKind::Pin: return "pin";
+    case PurchaseKind::Merge: return "merge";
+    case PurchaseKind::Loop: return "loop";
+    case PurchaseKind::Map: return "map";
+    case PurchaseKind::Special: return "special";
+  }
+  return "?";
+}

@@ -60,6 +60,8 @@ void GameManager::Start() {
     camViewSize = camera->orthographicSize;
   }
   LoadPlayerData();
+  RestoreMoneyFlows();
+  started_ = true;
   roadManager = _lstRoadMap.empty() ? nullptr : _lstRoadMap[0];
   for (::RoadManager* road : _lstRoadMap) road->StartGameInit();
   if (UIManager* hud = UIManager::Instance())
@@ -124,7 +126,65 @@ void GameManager::OnDestroy() {
   onBallSpeedChange.RemoveAll(this);
 }
 
-void GameManager::OnApplicationQuit() { engine::PlayerPrefs::SetInt(kFirstOpenKey, 1); }
+void GameManager::OnApplicationQuit() {
+  engine::PlayerPrefs::SetInt(kFirstOpenKey, 1);
+  // The money's totals have moved with every pin since the last purchase: the save goes
+  // with the preferences, so the next start finds both books agreeing.
+  if (started_) SavePlayerData();
+}
+
+void GameManager::OnApplicationPause(bool paused) {
+  if (paused && started_) SavePlayerData();
+}
+
+void GameManager::MoneyFlows::Charge(Purchase kind, std::int64_t amount) {
+  const auto k = static_cast<std::size_t>(kind);
+  spent[k] += amount;
+  ++bought[k];
+  charged += amount;
+  recentCharges[static_cast<std::size_t>(chargeCount) % recentCharges.size()] = amount;
+  ++chargeCount;
+}
+
+void GameManager::RestoreMoneyFlows() {
+  MoneyTotals& t = PlayerSaveData.moneyTotals;
+  // Totals a game could reach (no more than 10^18 each, none of the sums negative but the
+  // cheat's), so that their sum cannot overflow; others come from an edited file.
+  constexpr std::int64_t kMax = 1'000'000'000'000'000'000;
+  const std::int64_t plain[] = {t.pins, t.special, t.spentBall, t.spentPin, t.spentMerge,
+                                t.spentLoop, t.spentMap, t.spentSpecial};
+  bool usable = t.cheat >= -kMax && t.cheat <= kMax;
+  for (const std::int64_t v : plain) usable = usable && v >= 0 && v <= kMax;
+  if (!usable) {
+    std::fprintf(stderr, "pinspiral: the save's money totals are out of range; they count again from now\n");
+    t = MoneyTotals{};
+  }
+  MoneyFlows flows;
+  flows.pins = t.pins;
+  flows.special = t.special;
+  flows.cheat = t.cheat;
+  flows.spent = {t.spentBall, t.spentPin, t.spentMerge, t.spentLoop, t.spentMap, t.spentSpecial};
+  for (const std::int64_t v : flows.spent) flows.charged += v;
+  // The money the totals count from: a save written at every purchase and at quit gives
+  // back its first start; one without totals (or one whose preferences were lost or ran
+  // ahead of it) starts the books at the money as loaded.
+  flows.start = engine::PlayerPrefs::GetInt(kMoneyKey, 0) - (flows.Income() - flows.charged);
+  moneyFlows = flows;
+}
+
+void GameManager::StoreMoneyFlows() {
+  MoneyTotals& t = PlayerSaveData.moneyTotals;
+  const MoneyFlows& f = moneyFlows;
+  t.pins = f.pins;
+  t.special = f.special;
+  t.cheat = f.cheat;
+  t.spentBall = f.spent[static_cast<std::size_t>(Purchase::Ball)];
+  t.spentPin = f.spent[static_cast<std::size_t>(Purchase::Pin)];
+  t.spentMerge = f.spent[static_cast<std::size_t>(Purchase::Merge)];
+  t.spentLoop = f.spent[static_cast<std::size_t>(Purchase::Loop)];
+  t.spentMap = f.spent[static_cast<std::size_t>(Purchase::Map)];
+  t.spentSpecial = f.spent[static_cast<std::size_t>(Purchase::Special)];
+}
 
 void GameManager::LogAnalytics(std::string_view name) const {
   if (FireBaseAnalyticsManager* analytics = FireBaseAnalyticsManager::Instance()) analytics->LogEvent(name);
@@ -325,6 +385,8 @@ void GameManager::SetStartMoney() { engine::PlayerPrefs::SetInt(kMoneyKey, kStar
 
 void GameManager::InitialiseProgress() {
   PlayerSaveData.numMapUnlock = 1;
+  // A fresh start: the books count from the start money.
+  PlayerSaveData.moneyTotals = MoneyTotals{};
   if (!_lstRoadMap.empty()) PlayerSaveData.roadsUnlock.push_back(_lstRoadMap[0]->RoadData);
   VelkUtilies::SaveData(PlayerSaveData, saveName);
   engine::PlayerPrefs::SetInt(kSaveDataKey, 1);
@@ -408,5 +470,6 @@ void GameManager::SavePlayerData() {
     else
       PlayerSaveData.roadsUnlock.push_back(_lstRoadMap[i]->RoadData);
   }
+  if (started_) StoreMoneyFlows();
   VelkUtilies::SaveData(PlayerSaveData, saveName);
 }

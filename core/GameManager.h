@@ -12,6 +12,7 @@
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
+#include "core/GameEnums.h"
 #include "core/PlayerData.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Hook.h"
@@ -59,20 +60,40 @@ class GameManager : public engine::Component {
   PlayerData PlayerSaveData;
   // Pin contacts paid since start (for the run summary and the tests).
   std::int64_t pinContactCount = 0;
-  // Every change of the money since start, by where it came from: what pins and the
-  // special ball paid in, what purchases took. Amounts as applied (after saturation), so
-  // the money always equals its start plus pins plus special minus charged.
+  using Purchase = PurchaseKind;
+  static constexpr std::size_t kPurchaseKinds = kPurchaseKindCount;
+  // Every change of the money, by where it came from: what pins, the special ball and the
+  // debug cheat paid in (the cheat's jump may be negative), what purchases took, by kind.
+  // Amounts as applied (after saturation). The sums are kept in the save, so they cover
+  // the save's whole life; `start` is the money they count from, worked out when the save
+  // is loaded (120 for a game saved all along), so that the money always equals
+  // start + pins + special + cheat - charged.
   struct MoneyFlows {
+    std::int64_t start = 0;
     std::int64_t pins = 0;
     std::int64_t special = 0;
-    std::int64_t charged = 0;
+    std::int64_t cheat = 0;
+    std::int64_t charged = 0;  // the sum of `spent`
+    std::array<std::int64_t, kPurchaseKinds> spent{};
+    // Purchases of each kind in this run (not saved).
+    std::array<std::int64_t, kPurchaseKinds> bought{};
     // The latest purchases one by one (a ring), so that several in one frame can each
     // be told apart: chargeCount counts every non-zero charge.
     static constexpr std::size_t kRecentCharges = 8;
     std::array<std::int64_t, kRecentCharges> recentCharges{};
     std::int64_t chargeCount = 0;
+
+    std::int64_t Income() const { return pins + special + cheat; }
+    // Books a charge of `amount` (as applied) to `kind`.
+    void Charge(Purchase kind, std::int64_t amount);
   };
   MoneyFlows moneyFlows;
+  // Rewarded offers taken in this run (the special ball is a purchase).
+  struct OfferUses {
+    std::int64_t extraBall = 0;
+    std::int64_t speed = 0;
+  };
+  OfferUses offersUsed;
 
   GameManager() { executionOrder = kExecutionOrder; }
   ~GameManager() override;
@@ -81,6 +102,7 @@ class GameManager : public engine::Component {
   void Start() override;
   void OnDestroy() override;
   void OnApplicationQuit() override;
+  void OnApplicationPause(bool paused) override;
   void Update() override;
   void FixedUpdate() override;
   void LateUpdate() override;
@@ -133,11 +155,16 @@ class GameManager : public engine::Component {
   void LogAnalytics(std::string_view name) const;
 
   void SetStartMoney();
+  // The save's money totals into moneyFlows, and the money they count from.
+  void RestoreMoneyFlows();
+  // moneyFlows into the record about to be saved.
+  void StoreMoneyFlows();
   void InitialiseProgress();
   void CheckRetentionDate();
   void TintSky();
 
   static GameManager* instance;
+  bool started_ = false;  // Start has run: the record holds the loaded progress
   glm::vec3 labelLookTarget_{0.0f};
   const engine::Transform* labelLookFrom_ = nullptr;
   std::uint64_t labelLookVersion_ = 0;

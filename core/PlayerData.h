@@ -1,6 +1,7 @@
 #pragma once
 // The saved player record. Elements 0 .. numMapUnlock-1 of roadsUnlock are, after
 // every save, the very RoadData records of those roads.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -11,6 +12,35 @@
 
 // Empty base of the records the studio's utility library saves.
 class VelkData {};
+
+// Where the player's money came from and went, summed over the whole life of the save:
+// pins' pay-outs, the special ball's pay-outs, the debug cheat's jumps (signed: it sets
+// the money to a fixed sum), and what each kind of purchase took. A save from before
+// these totals reads them as zeros.
+class MoneyTotals {
+ public:
+  std::int64_t pins = 0;
+  std::int64_t special = 0;
+  std::int64_t cheat = 0;
+  std::int64_t spentBall = 0;
+  std::int64_t spentPin = 0;
+  std::int64_t spentMerge = 0;
+  std::int64_t spentLoop = 0;
+  std::int64_t spentMap = 0;
+  std::int64_t spentSpecial = 0;
+
+  static constexpr auto kJsonFields = std::tuple{
+      engine::JsonField{"pins", &MoneyTotals::pins},
+      engine::JsonField{"special", &MoneyTotals::special},
+      engine::JsonField{"cheat", &MoneyTotals::cheat},
+      engine::JsonField{"spentBall", &MoneyTotals::spentBall},
+      engine::JsonField{"spentPin", &MoneyTotals::spentPin},
+      engine::JsonField{"spentMerge", &MoneyTotals::spentMerge},
+      engine::JsonField{"spentLoop", &MoneyTotals::spentLoop},
+      engine::JsonField{"spentMap", &MoneyTotals::spentMap},
+      engine::JsonField{"spentSpecial", &MoneyTotals::spentSpecial},
+  };
+};
 
 class PlayerData : public VelkData {
  public:
@@ -25,6 +55,7 @@ class PlayerData : public VelkData {
   bool mergeGuide = false;
   int retentionDay = 0;
   std::string dateOpen;
+  MoneyTotals moneyTotals;
 
   static constexpr auto kJsonFields = std::tuple{
       engine::JsonField{"soundOn", &PlayerData::soundOn},
@@ -38,5 +69,6 @@ class PlayerData : public VelkData {
       engine::JsonField{"mergeGuide", &PlayerData::mergeGuide},
       engine::JsonField{"retentionDay", &PlayerData::retentionDay},
       engine::JsonField{"dateOpen", &PlayerData::dateOpen},
+      engine::JsonField{"moneyTotals", &PlayerData::moneyTotals},
   };
 };

@@ -90,6 +90,7 @@ void UIButtonOffer::OnClickOfferBallButton() {
   if (ballModel != nullptr) {
     road->AddBallToQueueList(ballModel, nullptr, false);
     road->grantedBallCount = IntMath::SaturatingAdd(road->grantedBallCount, 1);
+    if (GameManager* game = GameManager::Instance()) ++game->offersUsed.extraBall;
   }
 }
 
@@ -110,6 +111,7 @@ engine::Task UIButtonOffer::CourtnIncreaseSpeed() {
   SetInteractable(false);
   onSpeedOffer = true;
   if (GameManager* game = GameManager::Instance()) {
+    ++game->offersUsed.speed;
     game->speedOfferMultil = game->speedOffer;
     game->onBallSpeedChange.Invoke();
   }
@@ -148,7 +150,7 @@ void UIButtonOffer::OnClickSpecialBallButton() {
   if (engine::PlayerPrefs::GetInt(kMoneyKey, 0) < specialBallprice) return;
   game->SpecialBall->gameObject().SetActive(true);
   game->SpecialBall->EnableInit();
-  hud->SubtractMoney(specialBallprice);
+  hud->SubtractMoney(specialBallprice, PurchaseKind::Special);
   ridePrice_ = specialBallprice;
   TaskOwner().StartTask(CourtnSpecialBall());
 }

@@ -284,18 +284,14 @@ void UIManager::UpdateUnlockMapPrice() {
   if (_btnNextmap != nullptr) _btnNextmap->GetNextMapCost();
 }
 
-void UIManager::SubtractMoney(int cost) {
+void UIManager::SubtractMoney(int cost, PurchaseKind kind) {
   // The design leaves money unfloored; the difference is formed in 64 bits so a huge
   // cost cannot wrap it round to a fortune.
   const std::int64_t money = engine::PlayerPrefs::GetInt(kMoneyKey, 0);
   const int after = IntMath::SaturateToInt32(money - cost);
   engine::PlayerPrefs::SetInt(kMoneyKey, after);
-  if (GameManager* game = GameManager::Instance(); game != nullptr && money != after) {
-    GameManager::MoneyFlows& flows = game->moneyFlows;
-    flows.charged += money - after;
-    flows.recentCharges[static_cast<std::size_t>(flows.chargeCount) % flows.recentCharges.size()] = money - after;
-    ++flows.chargeCount;
-  }
+  if (GameManager* game = GameManager::Instance(); game != nullptr && money != after)
+    game->moneyFlows.Charge(kind, money - after);
 }
 
 engine::Task UIManager::CourtnWaitForAdsMessage() { return CourtnRiseAndFade(txtAdsNotReady); }
@@ -331,7 +327,11 @@ void UIManager::MoneyChangeShow(std::string_view txt) {
   if (txtMoneyChange != nullptr) txtMoneyChange->SetText(txt);
 }
 
-void UIManager::CheatAddMoney() { engine::PlayerPrefs::SetInt(kMoneyKey, kCheatMoney); }
+void UIManager::CheatAddMoney() {
+  const std::int64_t money = engine::PlayerPrefs::GetInt(kMoneyKey, 0);
+  engine::PlayerPrefs::SetInt(kMoneyKey, kCheatMoney);
+  if (GameManager* game = GameManager::Instance()) game->moneyFlows.cheat += kCheatMoney - money;
+}
 
 void UIManager::EnableCheat() {
   isCheatOn = true;

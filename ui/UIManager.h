@@ -109,8 +109,9 @@ class UIManager : public UIAdapter {
   void CheckOfferButtonInteract();
   void UpdateOfferSpecialPrice();
   void UpdateUnlockMapPrice();
-  // No floor: money may fall below zero.
-  void SubtractMoney(int cost);
+  // No floor: money may fall below zero. The charge is booked to `kind` in the game's
+  // money flows.
+  void SubtractMoney(int cost, PurchaseKind kind);
   // Every price label and interactable flag, from the money and the current road.
   void UpdateButtonPrice();
   engine::Task CourtnWaitForAdsMessage();

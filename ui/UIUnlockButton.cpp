@@ -69,5 +69,16 @@ void UIUnlockButton::NoteCost(int cost) {
 bool UIUnlockButton::RepricedByAPress() const { return repricedInPressFrame_ == engine::Time::FrameCount(); }
 
 void UIUnlockButton::SubtractPlayerMoney() {
-  if (UIManager* hud = UIManager::Instance()) hud->SubtractMoney(_cost);
+  using Purchase = PurchaseKind;
+  Purchase kind = Purchase::Map;  // the map buttons
+  switch (_buttonType) {
+    case ButtonType::ADDBALL: kind = Purchase::Ball; break;
+    case ButtonType::ADDPIN: kind = Purchase::Pin; break;
+    case ButtonType::MERGEBALL: kind = Purchase::Merge; break;
+    case ButtonType::ADDROUTE: kind = Purchase::Loop; break;
+    case ButtonType::SPECIALBALL: kind = Purchase::Special; break;
+    case ButtonType::NEXTMAP:
+    case ButtonType::PREVIOUSMAP: break;
+  }
+  if (UIManager* hud = UIManager::Instance()) hud->SubtractMoney(_cost, kind);
 }

@@ -156,6 +156,12 @@ void AppendInt32(std::int32_t value, std::string& out) {
   out.append(text, static_cast<std::size_t>(end - text));
 }
 
+void AppendInt64(std::int64_t value, std::string& out) {
+  char text[24];
+  const char* const end = std::to_chars(text, text + sizeof(text), value).ptr;
+  out.append(text, static_cast<std::size_t>(end - text));
+}
+
 std::size_t TextSizeHint() { return lastTextSize + lastTextSize / 8 + 64; }
 
 void RememberTextSize(std::size_t size) { lastTextSize = size; }
@@ -232,6 +238,33 @@ bool ReadInt32(const nlohmann::json& in, std::int32_t& out, std::string* error,
     if (v < static_cast<double>(kMin) || v > static_cast<double>(kMax))
       return Fail(error, where, "integer " + in.dump() + " does not fit in 32 bits");
     out = static_cast<std::int32_t>(v);
+    return true;
+  }
+  return Fail(error, where, "expected an integer, found " + TypeNameOf(in));
+}
+
+bool ReadInt64(const nlohmann::json& in, std::int64_t& out, std::string* error,
+               const std::string& where) {
+  constexpr auto kMax = std::numeric_limits<std::int64_t>::max();
+  if (in.is_number_unsigned()) {
+    const auto v = in.get<std::uint64_t>();
+    if (v > static_cast<std::uint64_t>(kMax))
+      return Fail(error, where, "integer " + std::to_string(v) + " does not fit in 64 bits");
+    out = static_cast<std::int64_t>(v);
+    return true;
+  }
+  if (in.is_number_integer()) {
+    out = in.get<std::int64_t>();
+    return true;
+  }
+  if (in.is_number_float()) {
+    // 2^63 itself is the first double past the range.
+    const double v = in.get<double>();
+    if (!std::isfinite(v) || v != std::trunc(v))
+      return Fail(error, where, "expected an integer, found " + in.dump());
+    if (v < -9223372036854775808.0 || v >= 9223372036854775808.0)
+      return Fail(error, where, "integer " + in.dump() + " does not fit in 64 bits");
+    out = static_cast<std::int64_t>(v);
     return true;
   }
   return Fail(error, where, "expected an integer, found " + TypeNameOf(in));

@@ -67,6 +67,9 @@ bool Fail(std::string* error, const std::string& where, const std::string& what)
 
 bool ReadInt32(const nlohmann::json& in, std::int32_t& out, std::string* error,
                const std::string& where);
+// Whole numbers of 64 bits (running totals); an exact whole float such as 5.0 is taken.
+bool ReadInt64(const nlohmann::json& in, std::int64_t& out, std::string* error,
+               const std::string& where);
 bool ReadFloat(const nlohmann::json& in, float& out, std::string* error, const std::string& where);
 
 // Appends `text` as a JSON string, quotes included, escaped the way nlohmann's dump()
@@ -84,6 +87,7 @@ void AppendFloat(float value, std::string& out);
 void AppendVec3(const glm::vec3& value, std::string& out);
 
 void AppendInt32(std::int32_t value, std::string& out);
+void AppendInt64(std::int64_t value, std::string& out);
 
 // What to reserve for the next text: the last one's size on this thread, plus room to grow.
 std::size_t TextSizeHint();
@@ -130,6 +134,8 @@ void Append(const T& value, std::string& out) {
     AppendFloat(value, out);
   } else if constexpr (std::is_same_v<T, std::int32_t>) {
     AppendInt32(value, out);
+  } else if constexpr (std::is_same_v<T, std::int64_t>) {
+    AppendInt64(value, out);
   } else if constexpr (std::is_same_v<T, std::string>) {
     AppendString(value, out);
   } else if constexpr (std::is_enum_v<T>) {
@@ -191,6 +197,8 @@ bool Read(const nlohmann::json& in, T& value, std::string* error, const std::str
     return ReadFloat(in, value, error, where);
   } else if constexpr (std::is_same_v<T, std::int32_t>) {
     return ReadInt32(in, value, error, where);
+  } else if constexpr (std::is_same_v<T, std::int64_t>) {
+    return ReadInt64(in, value, error, where);
   } else if constexpr (std::is_same_v<T, std::string>) {
     if (!in.is_string()) return Fail(error, where, "expected a string, found " + TypeNameOf(in));
     value = in.get_ref<const std::string&>();

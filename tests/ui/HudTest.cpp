@@ -137,7 +137,7 @@ TEST_F(HudTest, AtTheLimitTheLabelReadsMaxWhateverTheMoney) {
 }
 
 TEST_F(HudTest, NegativeMoneyDisablesEveryPricedButton) {
-  hud.SubtractMoney(1000);
+  hud.SubtractMoney(1000, PurchaseKind::Ball);
   EXPECT_EQ(Money(), 120 - 1000);
   hud.UpdateButtonPrice();
   EXPECT_EQ(hud._txtGold->GetText(), "$-880");
@@ -145,7 +145,7 @@ TEST_F(HudTest, NegativeMoneyDisablesEveryPricedButton) {
     EXPECT_FALSE(Interactable(button));
   // A cost far past the bottom of the range sticks there instead of wrapping.
   SetMoney(-2000000000);
-  hud.SubtractMoney(2000000000);
+  hud.SubtractMoney(2000000000, PurchaseKind::Ball);
   EXPECT_EQ(Money(), INT32_MIN);
 }
 

@@ -38,6 +38,8 @@ void Write(const T& value, nlohmann::ordered_json& out) {
     out = ShortestFloatAsDouble(value);
   } else if constexpr (std::is_same_v<T, std::int32_t>) {
     out = value;
+  } else if constexpr (std::is_same_v<T, std::int64_t>) {
+    out = value;
   } else if constexpr (std::is_same_v<T, std::string>) {
     out = value;
   } else if constexpr (std::is_enum_v<T>) {
