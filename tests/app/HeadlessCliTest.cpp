@@ -28,8 +28,9 @@ TEST(HeadlessRun, PrintsOneSummaryLineAndSaves) {
   ASSERT_EQ(result.exitCode, 0) << result.err;
   ASSERT_EQ(std::count(result.out.begin(), result.out.end(), '\n'), 1) << result.out;
   const auto line = nlohmann::ordered_json::parse(result.out);
-  EXPECT_EQ(Keys(line), (std::vector<std::string>{"seconds", "frames", "money", "current_map", "maps_unlocked",
-                                                "pin_contacts", "roads", "ads", "events"}));
+  EXPECT_EQ(Keys(line), (std::vector<std::string>{"seconds", "frames", "money", "start_money", "income", "spent",
+                                                "current_map", "maps_unlocked", "pin_contacts", "roads", "ads",
+                                                "events"}));
   EXPECT_EQ(line["seconds"], 2.5);
   EXPECT_EQ(line["frames"], 150);
   EXPECT_EQ(line["money"], 120 + line["pin_contacts"].get<int>());

@@ -54,7 +54,7 @@ TEST(FirstStart, CreatesTheSaveWithOneRoadAndTheStartingPreferences) {
   const auto save = nlohmann::ordered_json::parse(text);
   EXPECT_EQ(Keys(save), (std::vector<std::string>{"soundOn", "soundVol", "vibrateOn", "adsOff", "numMapUnlock",
                                                   "roadsUnlock", "addBallGuide", "addPinGuide", "mergeGuide",
-                                                  "retentionDay", "dateOpen"}));
+                                                  "retentionDay", "dateOpen", "moneyTotals"}));
   ASSERT_EQ(save["roadsUnlock"].size(), 1u);
   const auto& road = save["roadsUnlock"][0];
   EXPECT_EQ(Keys(road), (std::vector<std::string>{"Map", "expendTimes", "addBallTimes", "addPinTimes",

@@ -40,6 +40,10 @@ PlayerData OneRoadOneBall() {
   player.addBallGuide = true;
   player.retentionDay = 3;
   player.dateOpen = "3/14/2024";
+  // Past 32 bits, and the cheat's jump below zero.
+  player.moneyTotals.pins = 5000000000;
+  player.moneyTotals.cheat = -7;
+  player.moneyTotals.spentMap = 8000000;
   return player;
 }
 
@@ -49,7 +53,9 @@ constexpr const char* kOneRoadOneBallText =
     R"("ballLevelUnlock":2,"balls":[{"Map":0,"BType":2,"Income":25}],"numOfPin":4,)"
     R"("roadModelPoints":[{"x":1.0,"y":2.5,"z":-3.0}],"roadTubePoints":[],)"
     R"("roadTubeNormal":[{"x":0.0,"y":1.0,"z":0.0}],"roadRoutePoints":[{"x":0.1,"y":0.0,"z":0.0}]}],)"
-    R"("addBallGuide":true,"addPinGuide":false,"mergeGuide":false,"retentionDay":3,"dateOpen":"3/14/2024"})";
+    R"("addBallGuide":true,"addPinGuide":false,"mergeGuide":false,"retentionDay":3,"dateOpen":"3/14/2024",)"
+    R"("moneyTotals":{"pins":5000000000,"special":0,"cheat":-7,"spentBall":0,"spentPin":0,"spentMerge":0,)"
+    R"("spentLoop":0,"spentMap":8000000,"spentSpecial":0}})";
 
 struct Vec3Holder {
   glm::vec3 v{0.0f, 0.0f, 0.0f};
@@ -163,6 +169,10 @@ TEST(JsonSerializer, RefusesBadMembersAndAppliesNothing) {
       {R"({"retentionDay":1,"numMapUnlock":2147483648})", "numMapUnlock"},
       {R"({"retentionDay":1,"numMapUnlock":-2147483649})", "numMapUnlock"},
       {R"({"retentionDay":1,"soundVol":1e39})", "soundVol"},
+      {R"({"retentionDay":1,"moneyTotals":{"pins":9223372036854775808}})", "moneyTotals.pins"},
+      {R"({"retentionDay":1,"moneyTotals":{"special":1e19}})", "moneyTotals.special"},
+      {R"({"retentionDay":1,"moneyTotals":{"cheat":2.5}})", "moneyTotals.cheat"},
+      {R"({"retentionDay":1,"moneyTotals":{"spentBall":"3"}})", "moneyTotals.spentBall"},
       {R"({"retentionDay":1,"soundVol":null})", "soundVol"},
       {R"({"retentionDay":1,"dateOpen":7})", "dateOpen"},
       {R"({"retentionDay":1,"roadsUnlock":{}})", "roadsUnlock"},
@@ -192,6 +202,10 @@ TEST(JsonSerializer, TakesWholeNumbersWrittenAsFractionsAndClampsTheLastFloatSte
       << error;
   EXPECT_EQ(player.numMapUnlock, 2);
   EXPECT_EQ(player.retentionDay, 100);
+  ASSERT_TRUE(engine::FromJsonText(R"({"moneyTotals":{"pins":4e9,"cheat":-9223372036854775808}})", player, &error))
+      << error;
+  EXPECT_EQ(player.moneyTotals.pins, 4000000000);
+  EXPECT_EQ(player.moneyTotals.cheat, std::numeric_limits<std::int64_t>::min());
   EXPECT_EQ(player.soundVol, std::numeric_limits<float>::max());
 }
 
