@@ -215,7 +215,7 @@ TEST(CommandLine, HelpListsEveryOption) {
   EXPECT_EQ(result.exitCode, 0);
   for (const char* option : {"--headless", "--seconds", "--data-dir", "--scene", "--touch-script", "--autoplay",
                              "--tap-rate", "--seed", "--dump-hud", "--ads", "--today", "--offline", "--cheat",
-                             "--window", "--screenshot", "--frames",
+                             "--window", "--screenshot", "--frames", "--report",
                              "--help"})
     EXPECT_NE(result.out.find(option), std::string::npos) << option;
 }
@@ -233,6 +233,7 @@ TEST(CommandLine, RefusesWhatItCannotDo) {
       {"--window 50x960", "--window"},
       {"--window 540x960x2", "--window"},
       {"--frames 0", "--frames"},
+      {"--headless --report ''", "--report"},
       {"--frames -3", "--frames"},
       {"--screenshot ''", "--screenshot"},
       {"--headless --seconds -1", "--seconds"},
