@@ -57,9 +57,9 @@ constexpr const char* kNoInternetText = "No internet connection. Please connect 
 constexpr float kBannerRoom = 62.0f;
 // The map buttons stand above the column of offers at the right edge.
 constexpr float kMapButtonHeight = 210.0f;
-// The tutorial hand points at the button's lower right corner from below, clear of the
-// title and the price, which the player needs to read.
-constexpr glm::vec2 kHandRest{50.0f, -40.0f};
+// The tutorial hand points up at the button from under its lower right corner, clear of
+// the title and the price, which the player needs to read.
+constexpr glm::vec2 kHandRest{40.0f, -60.0f};
 
 // One animator state per map and level ("Ball0_1" ... "Ball2_8"), as the catalogue,
 // the popup and the extra-ball offer play them.
