@@ -204,12 +204,16 @@ TEST_F(HudLook, SpawnPointAndRoadEndAreNotUnderAButton) {
       if (marker->transform().GetPosition().y > spawn.y) spawn = marker->transform().GetPosition();
     const engine::Path& path = *road._refSpline[0];
     const glm::vec3 end = path.GetPoint(path.GetPointCount() - 1).position;
+    // A ball there, with a few pixels round it.
+    const float radius = 0.35f * static_cast<float>(run.scene->screenHeight) /
+                             (2.0f * run.world.camera->orthographicSize) + 4.0f;
     for (const glm::vec3 world : {spawn, end}) {
       const glm::vec2 p = OnScreen(world);
-      EXPECT_GT(p.x, 8.0f);
-      EXPECT_LT(p.x, static_cast<float>(run.scene->screenWidth) - 8.0f);
+      const engine::Rect ball{p - glm::vec2(radius), p + glm::vec2(radius)};
+      EXPECT_GT(ball.min.x, 0.0f);
+      EXPECT_LT(ball.max.x, static_cast<float>(run.scene->screenWidth));
       for (const engine::Rect& button : Buttons())
-        EXPECT_FALSE(button.Contains(p)) << p.x << ", " << p.y << " under " << button.min.x << ", " << button.min.y;
+        EXPECT_FALSE(Overlap(button, ball)) << p.x << ", " << p.y << " under " << button.min.x << ", " << button.min.y;
     }
   }
 }
