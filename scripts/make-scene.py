@@ -150,7 +150,7 @@ scene = {
     ],
     # The tall roads of the later maps widen the view less per loop, so their balls stay
     # big enough to tell apart; their lowest loops run on behind the catalogue.
-    "maps": [make_map(0, 4.0, 5, LOOP_DROP * 0.5), make_map(1, 4.4, 7, 1.1), make_map(2, 4.8, 9, 1.1)],
+    "maps": [make_map(0, 4.0, 5, LOOP_DROP * 0.5), make_map(1, 4.4, 7, 1.25), make_map(2, 4.8, 9, 1.25)],
     # The sample ad units serve while isTestAD is true. The production unit ids and the
     # ironSource app key come from the publisher's accounts: fill them in for a release.
     "ads": {
