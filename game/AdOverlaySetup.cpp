@@ -89,7 +89,8 @@ AdOverlay& BuildAdOverlay(engine::Scene& scene, engine::LocalAdService& ads) {
   engine::RectTransform& group = MakeRect(scene, "TestAd", root, kStretch, {0.0f, 0.0f}, {0.0f, 0.0f});
   engine::Transform& t = group.transform();
   std::vector<engine::GameObject*>& parts = overlay.fullScreenParts;
-  engine::RectTransform& backdrop = MakeRect(scene, "Backdrop", t, kStretch, {0.0f, 0.0f}, {0.0f, 0.0f});
+  // Past the screen's edges, so its rounded corners leave no gap at the screen's corners.
+  engine::RectTransform& backdrop = MakeRect(scene, "Backdrop", t, kStretch, {0.0f, 0.0f}, {600.0f, 600.0f});
   AddImage(backdrop, "panel", kBackdrop);
   parts.push_back(&backdrop.gameObject());
   parts.push_back(

@@ -260,6 +260,17 @@ TEST_F(HudLook, AdsAndSettingsLayers) {
   ASSERT_GE(index("Banner"), 0);
   EXPECT_LT(index("Banner"), index("TestAd")) << "drawn in scene order: the ad must come after the banner";
   EXPECT_LT(index("BannerText"), index("TestAd"));
+  // and covers the whole screen, its rounded corners out of sight.
+  const engine::GameObject* backdrop = Find("Backdrop", Find("TestAd"));
+  ASSERT_NE(backdrop, nullptr);
+  const engine::Rect cover = ScreenRect(*backdrop);
+  const float w = static_cast<float>(run.scene->screenWidth);
+  const float h = static_cast<float>(run.scene->screenHeight);
+  const float corner = 0.22f * std::min(cover.Size().x, cover.Size().y);
+  EXPECT_LE(cover.min.x + corner * 0.3f, 0.0f);
+  EXPECT_LE(cover.min.y + corner * 0.3f, 0.0f);
+  EXPECT_GE(cover.max.x - corner * 0.3f, w);
+  EXPECT_GE(cover.max.y - corner * 0.3f, h);
 
   const engine::GameObject* box = Find("Box", &hud.panelSetting->gameObject());
   ASSERT_NE(box, nullptr);
