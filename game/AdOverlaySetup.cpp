@@ -73,12 +73,24 @@ AdOverlay& BuildAdOverlay(engine::Scene& scene, engine::LocalAdService& ads) {
   AdOverlay& overlay = canvasObject.AddComponent<AdOverlay>();
   overlay.service = &ads;
 
+  // The banner, bottom centre, at the network's standard full size. A test banner takes
+  // no touches: the HUD's bottom row reaches under it. It is made first, so it draws
+  // under the full-screen ad, which covers the whole screen as a real one does.
+  const glm::vec2 bannerSize{static_cast<float>(kBannerWidth), static_cast<float>(kBannerHeight)};
+  engine::RectTransform& strip = MakeRect(scene, "Banner", root, kBottom, {0.0f, 0.0f}, bannerSize, {0.5f, 0.0f});
+  AddImage(strip, "banner", kBannerFace).raycastTarget = false;
+  overlay.bannerParts.push_back(&strip.gameObject());
+  overlay.bannerParts.push_back(
+      &MakeText(scene, "BannerText", root, kBottom, {0.0f, 30.0f}, {440.0f, 40.0f}, "Test banner", 24.0f, kInk)
+           .gameObject());
+
   // The full-screen test ad, on a group that fills the screen. Its backdrop takes every
   // touch, so the game underneath is out of reach while it shows, as under a real one.
   engine::RectTransform& group = MakeRect(scene, "TestAd", root, kStretch, {0.0f, 0.0f}, {0.0f, 0.0f});
   engine::Transform& t = group.transform();
   std::vector<engine::GameObject*>& parts = overlay.fullScreenParts;
-  engine::RectTransform& backdrop = MakeRect(scene, "Backdrop", t, kStretch, {0.0f, 0.0f}, {0.0f, 0.0f});
+  // Past the screen's edges, so its rounded corners leave no gap at the screen's corners.
+  engine::RectTransform& backdrop = MakeRect(scene, "Backdrop", t, kStretch, {0.0f, 0.0f}, {600.0f, 600.0f});
   AddImage(backdrop, "panel", kBackdrop);
   parts.push_back(&backdrop.gameObject());
   parts.push_back(
@@ -105,16 +117,6 @@ AdOverlay& BuildAdOverlay(engine::Scene& scene, engine::LocalAdService& ads) {
   parts.push_back(&close.gameObject());
   parts.push_back(&MakeText(scene, "CloseText", t, kTopRight, {-44.0f, -44.0f}, {64.0f, 64.0f}, "X", 34.0f, kWhite)
                        .gameObject());
-
-  // The banner, bottom centre, at the network's standard full size. A test banner takes
-  // no touches: the HUD's bottom row reaches under it.
-  const glm::vec2 bannerSize{static_cast<float>(kBannerWidth), static_cast<float>(kBannerHeight)};
-  engine::RectTransform& strip = MakeRect(scene, "Banner", root, kBottom, {0.0f, 0.0f}, bannerSize, {0.5f, 0.0f});
-  AddImage(strip, "banner", kBannerFace).raycastTarget = false;
-  overlay.bannerParts.push_back(&strip.gameObject());
-  overlay.bannerParts.push_back(
-      &MakeText(scene, "BannerText", root, kBottom, {0.0f, 30.0f}, {440.0f, 40.0f}, "Test banner", 24.0f, kInk)
-           .gameObject());
 
   AdOverlay::Show(overlay.fullScreenParts, false);
   AdOverlay::Show(overlay.bannerParts, false);

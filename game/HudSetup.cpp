@@ -43,7 +43,11 @@ constexpr glm::vec4 kButtonFace{0.22f, 0.55f, 0.95f, 1.0f};
 constexpr glm::vec4 kOfferFace{0.55f, 0.3f, 0.9f, 1.0f};
 constexpr glm::vec4 kGreen{0.3f, 0.8f, 0.4f, 1.0f};
 constexpr glm::vec4 kGrey{0.45f, 0.47f, 0.52f, 1.0f};
+constexpr glm::vec4 kCountInk{0.75f, 0.8f, 0.9f, 1.0f};
 constexpr glm::vec4 kDim{0.0f, 0.0f, 0.0f, 0.55f};
+// Boxes that sit over the game and hold their own controls are solid: the road turning
+// behind a switch makes it hard to read.
+constexpr glm::vec4 kSolidPanel{0.1f, 0.11f, 0.19f, 1.0f};
 constexpr const char* kAdsNotReadyText = "No video ready yet. Try again soon!";
 constexpr const char* kRoadFullText = "The road is full. Merge balls to make room!";
 constexpr const char* kNoInternetText = "No internet connection. Please connect to keep playing.";
@@ -53,6 +57,9 @@ constexpr const char* kNoInternetText = "No internet connection. Please connect 
 constexpr float kBannerRoom = 62.0f;
 // The map buttons stand above the column of offers at the right edge.
 constexpr float kMapButtonHeight = 210.0f;
+// The tutorial hand points up at the button from under its lower right corner, clear of
+// the title and the price, which the player needs to read.
+constexpr glm::vec2 kHandRest{40.0f, -60.0f};
 
 // One animator state per map and level ("Ball0_1" ... "Ball2_8"), as the catalogue,
 // the popup and the extra-ball offer play them.
@@ -64,7 +71,8 @@ void AddBallStates(engine::Animator& animator, int maps) {
 std::string BallSprite(int map, int level) { return "ball_" + std::to_string(map) + "_" + std::to_string(level + 1); }
 
 UIUnlockButton& MakePricedButton(engine::Scene& scene, std::string name, engine::Transform& parent, Anchor anchor,
-                                 glm::vec2 position, glm::vec2 size, ButtonType type, std::string_view title) {
+                                 glm::vec2 position, glm::vec2 size, ButtonType type, std::string_view title,
+                                 float priceSize = 20.0f) {
   engine::Image& face = MakeImage(scene, name, parent, anchor, position, size, "button_blue", kButtonFace);
   engine::GameObject& object = face.gameObject();
   auto& button = object.AddComponent<engine::Button>();
@@ -74,8 +82,10 @@ UIUnlockButton& MakePricedButton(engine::Scene& scene, std::string name, engine:
   priced._buttonType = type;
   MakeText(scene, name + "Title", object.transform(), kCentre, {0.0f, size.y * 0.18f}, {size.x, size.y * 0.4f}, title,
            18.0f);
+  // The price keeps clear of the face's rounded edges, so the longest one still reads
+  // as a label on a button.
   priced._costToUnlock = &MakeText(scene, name + "Price", object.transform(), kCentre, {0.0f, -size.y * 0.2f},
-                                   {size.x, size.y * 0.4f}, "", 20.0f, kGold);
+                                   {size.x - 16.0f, size.y * 0.4f}, "", priceSize, kGold);
   return priced;
 }
 
@@ -94,10 +104,22 @@ UIBallTypeOnMap& MakeCatalogueCell(engine::Scene& scene, int level, engine::Tran
   engine::Image& lock = MakeImage(scene, "Lock", t, kCentre, {0.0f, 6.0f}, {30.0f, 30.0f}, "lock");
   lock.raycastTarget = false;
   cell._lockModel = &lock.gameObject();
+  // Two lines under the picture, each with its sign in front: how many roll ("x 3") and
+  // what one of them earns at a pin ("$ 25"). The signs stand right against a shared
+  // edge and the numbers start there, so the lines read as a small table.
+  constexpr float kSignEdge = -13.0f;
   engine::RectTransform& countGroup = MakeRect(scene, "Count", t, kBottom, {0.0f, 24.0f}, {64.0f, 16.0f});
-  cell._numOfBallType = &MakeText(scene, "CountText", countGroup.transform(), kCentre, {0.0f, 0.0f}, {64.0f, 16.0f},
-                                  "0", 12.0f);
-  cell._income = &MakeText(scene, "Income", t, kBottom, {0.0f, 9.0f}, {64.0f, 16.0f}, "", 11.0f, kGold);
+  engine::Text& times = MakeText(scene, "CountSign", countGroup.transform(), kCentre, {kSignEdge - 8.0f, 0.0f},
+                                 {16.0f, 16.0f}, "\u00d7", 12.0f, kCountInk);
+  times.alignment = engine::Text::Align::Right;
+  cell._numOfBallType = &MakeText(scene, "CountText", countGroup.transform(), kCentre, {kSignEdge + 22.0f, 0.0f},
+                                  {44.0f, 16.0f}, "0", 12.0f);
+  cell._numOfBallType->alignment = engine::Text::Align::Left;
+  engine::Text& dollar =
+      MakeText(scene, "IncomeSign", t, kBottom, {kSignEdge - 8.0f, 9.0f}, {16.0f, 16.0f}, "$", 11.0f, kGold);
+  dollar.alignment = engine::Text::Align::Right;
+  cell._income = &MakeText(scene, "Income", t, kBottom, {kSignEdge + 22.5f, 9.0f}, {45.0f, 16.0f}, "", 11.0f, kGold);
+  cell._income->alignment = engine::Text::Align::Left;
   return cell;
 }
 
@@ -163,7 +185,7 @@ UIButtonOffer& MakeOfferButton(engine::Scene& scene, std::string name, engine::T
   offer.txtBtn = &MakeText(scene, name + "Title", t, kTop, {0.0f, -12.0f}, {size.x, 20.0f}, title, 15.0f);
   icon = nullptr;
   if (!picture.empty()) {
-    icon = &MakeImage(scene, name + "Icon", t, kCentre, {0.0f, -2.0f}, {30.0f, 30.0f}, std::move(picture));
+    icon = &MakeImage(scene, name + "Icon", t, kCentre, {0.0f, -2.0f}, {34.0f, 34.0f}, std::move(picture));
     icon->raycastTarget = false;
   }
   return offer;
@@ -251,7 +273,7 @@ UIPanelSetting& MakeSettings(engine::Scene& scene, engine::Transform& canvas) {
   engine::Image& backdrop = MakeImage(scene, "Backdrop", root, kStretch, {0.0f, 0.0f}, {800.0f, 800.0f}, "panel", kDim);
   AddCloseArea(backdrop.gameObject());
 
-  engine::Image& box = MakeImage(scene, "Box", root, kCentre, {0.0f, 0.0f}, {380.0f, 360.0f}, "panel", kPanel);
+  engine::Image& box = MakeImage(scene, "Box", root, kCentre, {0.0f, 0.0f}, {380.0f, 360.0f}, "panel", kSolidPanel);
   engine::Transform& t = box.transform();
   MakeText(scene, "Title", t, kTop, {0.0f, -40.0f}, {340.0f, 50.0f}, "SETTINGS", 32.0f, kGold);
   setting.soundSwitch = &MakeSwitch(scene, "Sound", t, 60.0f, "Sound", true);
@@ -270,7 +292,21 @@ UIPanelSetting& MakeSettings(engine::Scene& scene, engine::Transform& canvas) {
       MakeImage(scene, "Fill", track.transform(), kStretch, {0.0f, 0.0f}, {0.0f, 0.0f}, "slider_fill", kGold);
   fill.raycastTarget = false;
   fill.fillAmount = slider.GetValue();
-  slider.onValueChanged.Add(&fill, [&fill, &slider] { fill.fillAmount = slider.GetValue(); });
+  // The knob the finger holds, at the end of the fill.
+  const float trackWidth = track.sizeDelta.x;
+  engine::Image& knob = MakeImage(scene, "Knob", track.transform(), kLeft, {0.0f, 0.0f}, {36.0f, 36.0f}, "dot_on", kWhite);
+  knob.raycastTarget = false;
+  engine::RectTransform* knobRect = knob.gameObject().GetComponent<engine::RectTransform>();
+  const auto placeKnob = [knobRect, &slider, trackWidth] {
+    const float span = slider.maxValue - slider.minValue;
+    const float share = span > 0.0f ? (slider.GetValue() - slider.minValue) / span : 0.0f;
+    knobRect->SetAnchoredPosition({share * trackWidth, 0.0f});
+  };
+  placeKnob();
+  slider.onValueChanged.Add(&fill, [&fill, &slider, placeKnob] {
+    fill.fillAmount = slider.GetValue();
+    placeKnob();
+  });
   setting.soundVol = &slider;
 
   // The cross sits on the box's corner but belongs to the panel, so it closes all of it.
@@ -331,8 +367,9 @@ void BuildHud(engine::Scene& scene, const SceneConfig& config, GameWorld& world)
   // Income per map, top left: one row per map, the current map's row lit. Each label
   // sits inside its row, so it slides and hides with it when the panel collapses to the
   // current map's row; the arrow beside the last row is the toggle.
-  const glm::vec2 rowSize{140.0f, 26.0f};
-  engine::RectTransform& incomeBox = MakeRect(scene, "PanelIncome", root, kTopLeft, {84.0f, -118.0f}, rowSize);
+  // Each row names its map; a map not yet unlocked shows a lock where its income goes.
+  const glm::vec2 rowSize{170.0f, 26.0f};
+  engine::RectTransform& incomeBox = MakeRect(scene, "PanelIncome", root, kTopLeft, {99.0f, -118.0f}, rowSize);
   auto& income = incomeBox.gameObject().AddComponent<UIPanelIncome>();
   income.activeSprite = "button_blue";
   income.unActiveSprite = "panel";
@@ -343,8 +380,17 @@ void BuildHud(engine::Scene& scene, const SceneConfig& config, GameWorld& world)
                   {0.0f, -income.distance * static_cast<float>(m)}, rowSize, income.unActiveSprite, kPanel);
     row.raycastTarget = false;
     income._imgIncome.push_back(&row);
-    income._txtIncome.push_back(&MakeText(scene, "Income" + std::to_string(m), row.transform(), kCentre, {0.0f, 0.0f},
-                                          {rowSize.x - 12.0f, rowSize.y - 4.0f}, "$0/sec", 15.0f));
+    engine::Text& name = MakeText(scene, "IncomeMap" + std::to_string(m), row.transform(), kLeft, {29.0f, 0.0f},
+                                  {48.0f, rowSize.y - 6.0f}, "Map " + std::to_string(m + 1), 12.0f, kCountInk);
+    name.alignment = engine::Text::Align::Left;
+    engine::Text& value = MakeText(scene, "Income" + std::to_string(m), row.transform(), kRight, {-58.0f, 0.0f},
+                                   {108.0f, rowSize.y - 4.0f}, "$0/sec", 15.0f);
+    value.alignment = engine::Text::Align::Right;
+    income._txtIncome.push_back(&value);
+    engine::Image& lock =
+        MakeImage(scene, "IncomeLock" + std::to_string(m), row.transform(), kRight, {-16.0f, 0.0f}, {18.0f, 18.0f}, "lock");
+    lock.raycastTarget = false;
+    income._lockIncome.push_back(&lock.gameObject());
   }
   engine::Button& incomeToggle = MakeButton(scene, "IncomeToggle", incomeBox.transform(), kCentre,
                                             {rowSize.x * 0.5f + 18.0f, -income.distance * static_cast<float>(maps - 1)},
@@ -364,10 +410,10 @@ void BuildHud(engine::Scene& scene, const SceneConfig& config, GameWorld& world)
   // Map buttons at the sides; the next one carries a lock while its map is locked.
   hud._btnPrevMap = &MakePricedButton(scene, "PrevMap", root, kLeft, {44.0f, kMapButtonHeight},
                                       {76.0f, 76.0f},
-                                      ButtonType::PREVIOUSMAP, "<");
+                                      ButtonType::PREVIOUSMAP, "<", 17.0f);
   hud._btnNextmap = &MakePricedButton(scene, "NextMap", root, kRight, {-44.0f, kMapButtonHeight},
                                       {76.0f, 76.0f},
-                                      ButtonType::NEXTMAP, ">");
+                                      ButtonType::NEXTMAP, ">", 17.0f);
   hud._btnNextmap->unlockedSprite = "button_blue";
   hud._btnNextmap->enoughMoneySprite = "button_gold";
   engine::Image& lock = MakeImage(scene, "Lock", hud._btnNextmap->transform(), kTop, {24.0f, -10.0f}, {28.0f, 28.0f}, "lock");
@@ -434,7 +480,6 @@ void BuildHud(engine::Scene& scene, const SceneConfig& config, GameWorld& world)
   UIButtonOffer& special = MakeOfferButton(scene, "OfferSpecial", group.transform(), {-52.0f, -202.0f + kBannerRoom}, offerSize,
                                            "OFFER", "special_0", config, icon);
   special.ImgSpecialBall = icon;
-  icon->color = kGold;
   for (int m = 0; m < maps; ++m) special.SpriteSpecialBalls.push_back("special_" + std::to_string(m));
   special.txtPrice = &MakeText(scene, "OfferSpecialPrice", special.transform(), kBottom, {0.0f, 11.0f},
                                {offerSize.x, 18.0f}, "", 15.0f, kGold);
@@ -444,14 +489,14 @@ void BuildHud(engine::Scene& scene, const SceneConfig& config, GameWorld& world)
 
   // The tutorial hand: a pointer that bobs over the button it is attached to.
   engine::RectTransform& hand = MakeRect(scene, "HandGuide", root, kCentre, {0.0f, 0.0f}, {60.0f, 60.0f});
-  engine::Image& handIcon = MakeImage(scene, "HandIcon", hand.transform(), kCentre, {18.0f, -30.0f}, {54.0f, 54.0f}, "hand");
+  engine::Image& handIcon = MakeImage(scene, "HandIcon", hand.transform(), kCentre, kHandRest, {54.0f, 54.0f}, "hand");
   handIcon.raycastTarget = false;
   auto& bob = handIcon.gameObject().AddComponent<engine::Animator>();
   bob.speedUnscaled = true;
   engine::RectTransform* handRect = handIcon.gameObject().GetComponent<engine::RectTransform>();
   bob.AddState("Bob", [handRect](engine::Animator&, float t) {
     const float phase = t * 5.0f;
-    handRect->SetAnchoredPosition({18.0f, -30.0f - 10.0f * std::fabs(std::sin(phase))});
+    handRect->SetAnchoredPosition({kHandRest.x, kHandRest.y - 10.0f * std::fabs(std::sin(phase))});
   });
   bob.Play("Bob");
   hand.gameObject().SetActive(false);

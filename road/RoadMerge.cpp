@@ -3,10 +3,13 @@
 // of the road, and about 3 s of scaled time after the press the new ball enters the
 // queue, from which it drops onto the road like any other.
 #include <algorithm>
+#include <array>
 #include <vector>
 
 #include "core/GameManager.h"
 #include "core/IntMath.h"
+#include "engine/physics/Collider.h"
+#include "engine/scene/Camera.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/tween/TweenSystem.h"
@@ -33,6 +36,33 @@ void Play(EAudioType type) {
 
 // The look of level L on map M is entry M × 8 + L of the pool's visual models.
 int MergeVisualIndex(const BallModel& model) { return model.Map * kBallLevelCount + static_cast<int>(model.BType); }
+
+// How the three look while they merge, on their pictures alone (the balls themselves keep
+// the places the merge gives them): side by side across the view, a grown ball's width
+// apart, and lifted by what they grew, so they neither sink into the road nor into each
+// other. The offset is in the ball's scaled space, so it grows with the ball.
+void SetMergeLook(BallControl& ball, glm::vec3 worldOffset) {
+  const glm::vec3 local = glm::inverse(ball.transform().GetRotation()) * worldOffset / kMergeScale;
+  for (BallVisualModel* visual : ball.ballVisuals)
+    if (visual != nullptr) visual->transform().SetLocalPosition(local);
+}
+
+void SpreadMergeLooks(const std::vector<BallControl*>& balls, float radius) {
+  const engine::Camera* camera = engine::Camera::Main();
+  const glm::vec3 across = camera != nullptr ? camera->transform().Right() : glm::vec3(1.0f, 0.0f, 0.0f);
+  const float step = 2.0f * radius * kMergeScale * 1.05f;
+  const float middle = (static_cast<float>(balls.size()) - 1.0f) * 0.5f;
+  // In their order across the view, so that none has to pass another on the way in.
+  std::array<BallControl*, kMergeCount> order{};
+  const std::size_t count = std::min(balls.size(), kMergeCount);
+  std::copy_n(balls.begin(), count, order.begin());
+  const auto along = [&across](const BallControl* b) { return glm::dot(b->transform().GetPosition(), across); };
+  for (std::size_t i = 1; i < count; ++i)
+    for (std::size_t j = i; j > 0 && along(order[j]) < along(order[j - 1]); --j) std::swap(order[j], order[j - 1]);
+  for (std::size_t i = 0; i < count; ++i)
+    SetMergeLook(*order[i], across * (step * (static_cast<float>(i) - middle)) +
+                                glm::vec3(0.0f, radius * (kMergeScale - 1.0f), 0.0f));
+}
 
 }  // namespace
 
@@ -83,6 +113,8 @@ engine::Task RoadManager::CourtMergeBall(std::vector<BallControl*> numOfMerge) {
     ball->IsPhysicsMode(false);
     if (tweens != nullptr) tweens->ScaleTo(ball->transform(), glm::vec3(kMergeScale), kStageSeconds);
   }
+  const auto* sphere = dynamic_cast<const engine::SphereCollider*>(numOfMerge.front()->_ballColl);
+  SpreadMergeLooks(numOfMerge, sphere != nullptr ? sphere->radius : 0.35f);
   RemoveBallOnMap(numOfMerge);
   mergingBalls_ = numOfMerge;
   for (const BallControl* ball : numOfMerge) std::erase(_mergeBalls, ball);
@@ -115,6 +147,7 @@ engine::Task RoadManager::CourtMergeBall(std::vector<BallControl*> numOfMerge) {
   for (BallControl* ball : numOfMerge) {
     // A tween still running would move or hide the ball after the pool hands it out.
     if (tweens != nullptr) tweens->KillTarget(&ball->transform());
+    SetMergeLook(*ball, glm::vec3(0.0f));
     ball->IsPhysicsMode(true);
     if (pool != nullptr) pool->PutBackToBallPool(ball);
   }

@@ -16,6 +16,8 @@ AXIS_Z = 3.5
 POINTS = 15           # fresh road: a little over one loop
 DROP = 0.25           # height lost per road point
 LOOP_DROP = DROP * (POINTS - 3)
+CAMERA_PITCH = 15.0   # degrees the camera looks down
+CAMERA_SHIFT = 1.1    # the camera sits this far right of the road's axis
 
 
 def helix(radius, k, extra_angle=0.0, extra_drop=0.0, r=None):
@@ -29,7 +31,7 @@ def vec(p):
     return {"x": round(p[0], 4) + 0.0, "y": round(p[1], 4) + 0.0, "z": round(p[2], 4) + 0.0}
 
 
-def make_map(skin, radius, max_expends):
+def make_map(skin, radius, max_expends, view_step):
     step = 2.0 * math.pi / (POINTS - 3)
     road = [helix(radius, k) for k in range(POINTS)]
     end = POINTS - 1
@@ -61,8 +63,10 @@ def make_map(skin, radius, max_expends):
         "startTrigger": vec(helix(radius, 0, step * 0.5)),
         "mergeViewPoint": vec([0.0, 3.0, AXIS_Z]),
         "rotateSpeed": 8.0,
-        "camViewSize": LOOP_DROP * 0.5,
-        "camOffset": vec([0.0, -LOOP_DROP * 0.5, 0.0]),
+        # Each loop widens the view by view_step and lowers it just enough that the top
+        # of the road (where new balls appear) keeps its place under the money bar.
+        "camViewSize": view_step,
+        "camOffset": vec([0.0, -view_step / math.cos(math.radians(CAMERA_PITCH)), 0.0]),
         "camRotOffset": vec([0.0, 0.0, 0.0]),
         "DropSpeed": 3.0,
         "roadPointHeightDrop": DROP,
@@ -127,8 +131,10 @@ scene = {
     "debugAdsMode": False,
     "OfferLastTimes": 30.0,
     "OfferCoolDown": 60.0,
-    "camera": {"position": vec([0.0, 6.0, AXIS_Z - 20.0]), "eulerAngles": vec([15.0, 0.0, 0.0]),
-               "orthographicSize": 10.0},
+    # The road stands left of the screen's middle, clear of the column of offers at the
+    # right edge, and a little high, clear of the catalogue at the bottom.
+    "camera": {"position": vec([CAMERA_SHIFT, 4.6, AXIS_Z - 20.0]), "eulerAngles": vec([CAMERA_PITCH, 0.0, 0.0]),
+               "orthographicSize": 11.2},
     "ball": {"speed": 4.0, "angle": 6.0, "isForceRotate": True, "radius": 0.35},
     "pin": {"sideOffset": 0.5, "triggerRadius": 0.3, "triggerHeight": 1.4, "labelHeight": 1.1,
             "startsBackward": True},
@@ -142,7 +148,9 @@ scene = {
         {"r": 0.62, "g": 0.90, "b": 0.62, "a": 1.0},
         {"r": 0.98, "g": 0.74, "b": 0.55, "a": 1.0},
     ],
-    "maps": [make_map(0, 4.0, 5), make_map(1, 4.4, 7), make_map(2, 4.8, 9)],
+    # The tall roads of the later maps widen the view less per loop, so their balls stay
+    # big enough to tell apart; their lowest loops run on behind the catalogue.
+    "maps": [make_map(0, 4.0, 5, LOOP_DROP * 0.5), make_map(1, 4.4, 7, 1.25), make_map(2, 4.8, 9, 1.25)],
     # The sample ad units serve while isTestAD is true. The production unit ids and the
     # ironSource app key come from the publisher's accounts: fill them in for a release.
     "ads": {

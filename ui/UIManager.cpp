@@ -256,6 +256,7 @@ void UIManager::CheckMapActiveIncome() {
       income = income * game->speedTap;
     label->SetText(MoneyText(IntMath::ToInt(income), 2, "/sec"));
   }
+  panelIncome->ShowLockedRows(game->PlayerSaveData.numMapUnlock);
   ChangeCurentMapActiveIncomeShow();
 }
 

@@ -8,6 +8,7 @@
 #include "engine/tween/TweenSystem.h"
 #include "engine/widgets/Image.h"
 #include "engine/widgets/RectTransform.h"
+#include "engine/widgets/Text.h"
 
 namespace {
 
@@ -100,4 +101,14 @@ void UIPanelIncome::Expand() {
       TurnArrow(arrow, 0.0f);
   }
   isMinimize = false;
+}
+
+void UIPanelIncome::ShowLockedRows(int unlocked) {
+  for (std::size_t i = 0; i < _txtIncome.size(); ++i) {
+    const bool open = static_cast<int>(i) < unlocked;
+    if (engine::Text* label = _txtIncome[i]; label != nullptr && label->gameObject().activeSelf() != open)
+      label->gameObject().SetActive(open);
+    if (i < _lockIncome.size())
+      if (engine::GameObject* lock = _lockIncome[i]; lock != nullptr && lock->activeSelf() == open) lock->SetActive(!open);
+  }
 }

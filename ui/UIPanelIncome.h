@@ -8,6 +8,7 @@
 #include "engine/scene/Component.h"
 
 namespace engine {
+class GameObject;
 class Image;
 class Text;
 }  // namespace engine
@@ -26,7 +27,14 @@ class UIPanelIncome : public engine::Component {
   // panel that starts collapsed uses the scene's value.
   float distance = 0.0f;
 
+  // Optional, one per row: what a row shows instead of its income while its map is
+  // still locked (a locked map earns nothing yet).
+  std::vector<engine::GameObject*> _lockIncome;
+
   void ChangeIncomeView();
+  // Row i shows its income exactly when map i is unlocked (i < unlocked), otherwise its
+  // lock. Switches only what changed.
+  void ShowLockedRows(int unlocked);
 
  private:
   void Collapse();

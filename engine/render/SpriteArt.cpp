@@ -179,6 +179,59 @@ void PaintDots(Painter& on, Painter& off) {
   off.Fill([&](glm::vec2 p) { return std::abs(Disc(p, c, 26.0f)) - 3.5f; }, Grey(0.85f, 0.8f));
 }
 
+// A five-pointed star of outer radius r pointing up, its notches at inner × r from the
+// centre (design y grows downwards).
+float Star(glm::vec2 p, glm::vec2 centre, float r, float inner) {
+  const glm::vec2 k1(0.809016994f, -0.587785252f);
+  const glm::vec2 k2(-k1.x, k1.y);
+  glm::vec2 q = p - centre;
+  q.y = -q.y;
+  q.x = std::abs(q.x);
+  q -= 2.0f * std::max(glm::dot(k1, q), 0.0f) * k1;
+  q -= 2.0f * std::max(glm::dot(k2, q), 0.0f) * k2;
+  q.x = std::abs(q.x);
+  q.y -= r;
+  const glm::vec2 ba = inner * glm::vec2(-k1.y, k1.x) - glm::vec2(0.0f, 1.0f);
+  const float h = std::clamp(glm::dot(q, ba) / glm::dot(ba, ba), 0.0f, r);
+  const float side = q.y * ba.x - q.x * ba.y;
+  return glm::length(q - ba * h) * (side > 0.0f ? 1.0f : -1.0f);
+}
+
+// The special ball of each map on the offer button: a shining ball in that map's colour
+// with a star on it, shaped as the map's balls are (a ball, a slime drop, a fruit).
+void PaintSpecial(Painter& paint, int map) {
+  constexpr glm::vec3 kColours[] = {{1.0f, 0.8f, 0.1f}, {0.62f, 0.95f, 0.2f}, {1.0f, 0.36f, 0.55f}};
+  const glm::vec3 base = kColours[std::clamp(map, 0, 2)];
+  const glm::vec2 c(64.0f, 70.0f);
+  const float r = 46.0f;
+  const auto body = [&](glm::vec2 p, float grow) {
+    float d = Disc(p, c, r + grow);
+    // The slime drop has a point on top; the fruit a stalk and a leaf.
+    if (map == 1) d = std::min(d, Capsule(p, {64.0f, 12.0f}, {64.0f, 40.0f}, 8.0f + grow));
+    return d;
+  };
+  const glm::vec4 outline(0.18f, 0.1f, 0.05f, 1.0f);
+  if (map == 2) {
+    paint.Fill([](glm::vec2 p) { return Capsule(p, {64.0f, 30.0f}, {70.0f, 10.0f}, 5.0f); }, outline);
+    paint.Fill([](glm::vec2 p) { return Capsule(p, {70.0f, 20.0f}, {96.0f, 12.0f}, 8.5f); }, glm::vec4(0.1f, 0.35f, 0.1f, 1.0f));
+    paint.Fill([](glm::vec2 p) { return Capsule(p, {71.0f, 20.0f}, {94.0f, 13.0f}, 5.5f); }, glm::vec4(0.3f, 0.8f, 0.3f, 1.0f));
+  }
+  paint.Fill([&](glm::vec2 p) { return body(p, 4.0f); }, outline);
+  const glm::vec3 light = glm::normalize(glm::vec3(-0.45f, 0.6f, 0.66f));
+  paint.Fill([&](glm::vec2 p) { return body(p, 0.0f); }, [&](glm::vec2 p) {
+    const glm::vec2 q = (p - c) / r;
+    const glm::vec3 n = glm::normalize(glm::vec3(q.x, -q.y, std::sqrt(std::max(1.0f - glm::dot(q, q), 0.05f))));
+    const float diffuse = std::max(glm::dot(n, light), 0.0f);
+    const float shine = std::pow(std::max(glm::dot(n, glm::normalize(light + glm::vec3(0.0f, 0.0f, 1.0f))), 0.0f), 30.0f);
+    return glm::vec4(glm::min(base * (0.45f + 0.65f * diffuse) + glm::vec3(0.6f * shine), glm::vec3(1.0f)), 1.0f);
+  });
+  paint.Fill([&](glm::vec2 p) { return Star(p, c + glm::vec2(0.0f, 3.0f), 27.0f, 0.45f) - 3.0f; }, outline);
+  paint.Fill([&](glm::vec2 p) { return Star(p, c + glm::vec2(0.0f, 3.0f), 27.0f, 0.45f); }, glm::vec4(1.0f, 1.0f, 0.94f, 1.0f));
+  // Two sparkles beside it.
+  paint.Fill([](glm::vec2 p) { return Star(p, {108.0f, 26.0f}, 14.0f, 0.3f); }, glm::vec4(1.0f, 1.0f, 1.0f, 0.95f));
+  paint.Fill([](glm::vec2 p) { return Star(p, {20.0f, 110.0f}, 10.0f, 0.3f); }, glm::vec4(1.0f, 1.0f, 1.0f, 0.9f));
+}
+
 }  // namespace
 
 bool PaintSprites(UiAtlas& atlas, const FontFace& bold, SpriteArt& out) {
@@ -187,6 +240,12 @@ bool PaintSprites(UiAtlas& atlas, const FontFace& bold, SpriteArt& out) {
       !atlas.Allocate(kIcon, kIcon, out.lock) || !atlas.Allocate(kIcon, kIcon, out.hand) ||
       !atlas.Allocate(kDot, kDot, out.dotOn) || !atlas.Allocate(kDot, kDot, out.dotOff))
     return false;
+  for (int m = 0; m < kSpecialIcons; ++m) {
+    if (!atlas.Allocate(kIcon, kIcon, out.special[m])) return false;
+    Painter special(kIcon, kDesign);
+    PaintSpecial(special, m);
+    special.Store(atlas, out.special[m]);
+  }
   Painter coin(kIcon, kDesign);
   PaintCoin(coin, bold);
   coin.Store(atlas, out.coin);

@@ -46,6 +46,9 @@ SpriteLibrary::SpriteLibrary() {
   Define("ball", Icon(SpriteIcon::Ball));
   Define("dot_on", Icon(SpriteIcon::DotOn));
   Define("dot_off", Icon(SpriteIcon::DotOff));
+  Define("special_0", Icon(SpriteIcon::Special0));
+  Define("special_1", Icon(SpriteIcon::Special1));
+  Define("special_2", Icon(SpriteIcon::Special2));
   Define("button_blue", Face({0.22f, 0.55f, 0.95f, 1.0f}));
   Define("button_gold", Face({1.0f, 0.72f, 0.12f, 1.0f}));
   Define("button_green", Face({0.3f, 0.78f, 0.38f, 1.0f}));

@@ -14,7 +14,7 @@
 namespace engine {
 
 enum class SpriteKind : std::uint8_t { Panel, Button, Icon };
-enum class SpriteIcon : std::uint8_t { Coin, Lock, Hand, Ball, DotOn, DotOff };
+enum class SpriteIcon : std::uint8_t { Coin, Lock, Hand, Ball, DotOn, DotOff, Special0, Special1, Special2 };
 
 struct SpriteLook {
   SpriteKind kind = SpriteKind::Panel;

@@ -25,6 +25,9 @@ const AtlasRegion& UiBatch::IconRegion(SpriteIcon icon) const {
     case SpriteIcon::Ball: return art_.ball;
     case SpriteIcon::DotOn: return art_.dotOn;
     case SpriteIcon::DotOff: return art_.dotOff;
+    case SpriteIcon::Special0: return art_.special[0];
+    case SpriteIcon::Special1: return art_.special[1];
+    case SpriteIcon::Special2: return art_.special[2];
   }
   return atlas_.White();
 }

@@ -329,3 +329,41 @@ TEST(Merge, TheMergingBallsCountAgainstTheBallLimit) {
 }
 
 }  // namespace
+
+namespace {
+
+// The merge's look: the three grown balls stand apart, side by side, lifted clear of the
+// road's floor, on their pictures only; the balls go back to the pool looking as before.
+TEST(MergeLook, TheThreeStandApartAboveTheRoadAndComeBackPlain) {
+  TempDir dir;
+  GameRun run(dir.Str());
+  RoadManager& road = Road(run);
+  PrepareRoad(run, road, {0, 0, 0}, 0);
+  ASSERT_TRUE(road.canMerge);
+  const std::vector<BallControl*> balls = road.BallsOnMap();
+  run.world.gameManager->RoadMergeBall();
+  const float radius = 0.35f;
+  int done = 0;
+  for (int frames : {30, 60, 85}) {
+    run.Frames(frames - done);
+    done = frames;
+    SCOPED_TRACE(frames);
+    for (std::size_t i = 0; i < 3; ++i) {
+      const float scale = balls[i]->transform().GetLocalScale().x;
+      const glm::vec3 picture = balls[i]->ModelObj->transform().GetPosition();
+      // Its lowest point no lower than the ball's was before it grew: on the floor, not in it.
+      EXPECT_GE(picture.y - balls[i]->transform().GetPosition().y, radius * (scale - 1.0f) - 1e-3f) << i;
+      for (std::size_t j = i + 1; j < 3; ++j) {
+        const glm::vec3 other = balls[j]->ModelObj->transform().GetPosition();
+        EXPECT_GE(glm::distance(picture, other), 2.0f * radius * scale * 0.99f) << i << " and " << j;
+      }
+    }
+  }
+  run.Frames(200);
+  ASSERT_FALSE(road.onMerge);
+  for (const BallControl* ball : balls)
+    for (const BallVisualModel* visual : ball->ballVisuals)
+      EXPECT_EQ(visual->transform().GetLocalPosition(), glm::vec3(0.0f));
+}
+
+}  // namespace
