@@ -293,6 +293,8 @@ EMSCRIPTEN_KEEPALIVE const char* pinspiral_web_check_art() {
 }  // extern "C"
 
 int main(int argc, char** argv) {
+  // For the start-up benchmark: where the page's time goes (tests/web/bench.mjs).
+  EM_ASM(performance.mark('pinspiral-main'));
   std::vector<std::string> args(argv + 1, argv + argc);
   // The page's own option, not the command line's.
   for (std::size_t i = 0; i + 1 < args.size(); ++i)
@@ -350,6 +352,7 @@ int main(int argc, char** argv) {
     g_window.reset();
     return 1;
   }
+  EM_ASM(performance.mark('pinspiral-open'));
   OfferSaveTransfer();
   emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, OnVisibility);
   std::printf("pinspiral: %s\n", g_window->Describe().c_str());
