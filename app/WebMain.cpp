@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,8 @@
 #include "app/Summary.h"
 #include "app/WindowRun.h"
 #include "bench/FullRoad.h"
+#include "engine/render/EmbeddedFonts.h"
+#include "engine/render/UiArtFile.h"
 #include "engine/scene/GameObject.h"
 #include "engine/store/SafeFileWriter.h"
 #include "engine/store/Storage.h"
@@ -29,6 +32,9 @@
 #include "game/SceneLoader.h"
 #include "ui/UIManager.h"
 #include "ui/UIPanelSetting.h"
+
+// The HUD's art as baked at build time (BakedUiArtWeb.cpp).
+std::span<const std::uint8_t> BakedUiArt();
 
 extern "C" {
 void pinspiral_store_sync();
@@ -256,9 +262,39 @@ EMSCRIPTEN_KEEPALIVE const char* pinspiral_web_import(const char* text) {
   return g_text.c_str();
 }
 
+// Makes the HUD's art again, here in the page, from the fonts at /fonts (the browser test
+// puts them there), and compares it with the baked art: "" when they are the same, byte
+// for byte, else what differs.
+EMSCRIPTEN_KEEPALIVE const char* pinspiral_web_check_art() {
+  engine::UiAtlas atlas;
+  engine::FontFace regular;
+  engine::FontFace bold;
+  engine::SpriteArt art;
+  std::vector<std::vector<std::uint8_t>> levels;
+  const engine::UiArt parts{atlas, regular, bold, art, levels};
+  std::string error;
+  if (!engine::UiArtFile::Make(engine::RegularFontFile(), engine::BoldFontFile(), parts, &error)) {
+    g_text = "the art cannot be made here: " + error;
+    return g_text.c_str();
+  }
+  const std::vector<std::uint8_t> made = engine::UiArtFile::Write(parts);
+  const std::span<const std::uint8_t> baked = BakedUiArt();
+  std::size_t at = 0;
+  while (at < made.size() && at < baked.size() && made[at] == baked[at]) ++at;
+  if (at == made.size() && at == baked.size()) {
+    g_text.clear();
+  } else {
+    g_text = "the baked art (" + std::to_string(baked.size()) + " bytes) and the art made here (" +
+             std::to_string(made.size()) + " bytes) differ from byte " + std::to_string(at);
+  }
+  return g_text.c_str();
+}
+
 }  // extern "C"
 
 int main(int argc, char** argv) {
+  // For the start-up benchmark: where the page's time goes (tests/web/bench.mjs).
+  EM_ASM(performance.mark('pinspiral-main'));
   std::vector<std::string> args(argv + 1, argv + argc);
   // The page's own option, not the command line's.
   for (std::size_t i = 0; i + 1 < args.size(); ++i)
@@ -300,6 +336,7 @@ int main(int argc, char** argv) {
   window.run = line->run;
   window.seed = line->seed;
   window.multisample = 0;
+  window.bakedArt = BakedUiArt();
   if (line->autoplay || line->tapRate > 0.0) {
     // The page's autoplay: the headless player's presses, in the canvas's pixels.
     const AutoplayOptions play{line->autoplay, line->tapRate, line->seed};
@@ -315,6 +352,7 @@ int main(int argc, char** argv) {
     g_window.reset();
     return 1;
   }
+  EM_ASM(performance.mark('pinspiral-open'));
   OfferSaveTransfer();
   emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, OnVisibility);
   std::printf("pinspiral: %s\n", g_window->Describe().c_str());

@@ -163,6 +163,7 @@ bool GameWindow::Open(const SceneConfig& config, const WindowOptions& options, s
   windowOptions.multisample = options.multisample;
   // The fonts and icons are made while the window and its context come up.
   s.renderer = std::make_unique<engine::SceneRenderer>(s.window);
+  s.renderer->UseBakedArt(options.bakedArt);
   std::string prepareError;
 #if PINSPIRAL_THREADS
   auto prepared = std::async(std::launch::async, [&s, &prepareError] { return s.renderer->Prepare(&prepareError); });

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,8 @@ struct WindowOptions {
   bool vsync = true;
   // Samples per pixel for smooth edges; negative: 4 on a GPU, none on software GL.
   int multisample = -1;
+  // The HUD's art as baked at build time (the browser's page); empty: made at start.
+  std::span<const std::uint8_t> bakedArt;
   // The command line's ads, calendar day, network and cheat; the seed of the shakes.
   RunOptions run;
   std::uint64_t seed = 1;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The game in the browser: installs what the web build needs (Debian 12's emscripten,
 # its JavaScript parser node-acorn, python3 for the server), builds into build-web/
-# (index.html, pinspiral.js and pinspiral.wasm; the scene data and the fonts inside) and
+# (index.html, pinspiral.js and pinspiral.wasm; the scene data and the HUD art baked from
+# the DejaVu fonts inside) and
 # serves that folder, which holds the page and nothing else (the build tree is
 # build/web), on http://127.0.0.1:8080/. Any plain static file server will do:
 # the page needs no special headers.
@@ -21,7 +22,7 @@ while (($#)); do
     --port) port="${2:?--port needs a number}"; shift 2 ;;
     --host) host="${2:?--host needs an address}"; shift 2 ;;
     --build-only) build_only=1; shift ;;
-    -h|--help) sed -n '2,12p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,13p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "web.sh: unknown option $1" >&2; exit 2 ;;
   esac
 done

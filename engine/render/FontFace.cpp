@@ -188,6 +188,7 @@ float FontFace::LineWidth(std::string_view utf8) const {
 std::vector<std::uint8_t> FontFace::Coverage(char32_t codepoint, float pixelsPerEm, int& width, int& height,
                                              int& left, int& top) const {
   width = height = left = top = 0;
+  if (info_->font.data == nullptr) return {};
   const float scale = info_->emScale * pixelsPerEm;
   unsigned char* bitmap =
       stbtt_GetCodepointBitmap(&info_->font, scale, scale, static_cast<int>(codepoint), &width, &height, &left, &top);

@@ -56,7 +56,8 @@ class FontFace {
   float LineHeight() const { return ascent - descent + lineGap; }
 
   // A glyph's coverage (0..255, rows from the top) at pixelsPerEm, for icons that show a
-  // letter. Empty for a glyph with no outline.
+  // letter. Empty for a glyph with no outline, and for a face read back from a baked
+  // atlas (UiArtFile), which has no font file.
   std::vector<std::uint8_t> Coverage(char32_t codepoint, float pixelsPerEm, int& width, int& height, int& left,
                                      int& top) const;
 
@@ -77,6 +78,8 @@ class FontFace {
   Field MakeField(int glyphIndex) const;
   void FreeField(Field& field) const;
   bool Place(Field& field, UiAtlas& atlas, Glyph& out) const;
+
+  friend class UiArtFile;
 
   struct Info;
   std::unique_ptr<Info> info_;

@@ -93,7 +93,12 @@ bool RenderWindow::FitCanvas() {
   const int w = std::max(static_cast<int>(std::lround(cssWidth_ * ratio)), 1);
   const int h = std::max(static_cast<int>(std::lround(cssHeight_ * ratio)), 1);
   if (w == width_ && h == height_) return false;
-  emscripten_set_canvas_element_size(kCanvas, w, h);
+  // Setting the size clears the drawing buffer even when it stays the same (the page
+  // sized the canvas before the game started).
+  int canvasW = 0;
+  int canvasH = 0;
+  emscripten_get_canvas_element_size(kCanvas, &canvasW, &canvasH);
+  if (canvasW != w || canvasH != h) emscripten_set_canvas_element_size(kCanvas, w, h);
   width_ = w;
   height_ = h;
   return true;
@@ -116,6 +121,9 @@ bool RenderWindow::Open(const RenderWindowOptions& options, std::string* error) 
   attributes.premultipliedAlpha = EM_FALSE;
   attributes.preserveDrawingBuffer = EM_FALSE;
   attributes.powerPreference = EM_WEBGL_POWER_PREFERENCE_HIGH_PERFORMANCE;
+  // The renderer needs nothing beyond WebGL 2 itself; turning on every extension the
+  // browser offers (Emscripten's default) costs a round trip each at start.
+  attributes.enableExtensionsByDefault = EM_FALSE;
   const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_create_context(kCanvas, &attributes);
   if (context <= 0) {
     *error = "this browser gives the page no WebGL 2";

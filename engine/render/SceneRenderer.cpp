@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include <glm/geometric.hpp>
 #include <glm/gtc/matrix_transform.hpp>
@@ -11,6 +12,7 @@
 #include "engine/render/EmbeddedFonts.h"
 #include "engine/render/RenderWindow.h"
 #include "engine/render/Shaders.h"
+#include "engine/render/UiArtFile.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Material.h"
@@ -36,10 +38,6 @@ constexpr GLuint kUiPosition = 0;
 constexpr GLuint kUiUv = 1;
 constexpr GLuint kUiColor = 2;
 constexpr GLuint kUiShape = 3;
-
-// Mip levels of the UI atlas below the full size: enough for icons drawn at a quarter
-// of their painted size, few enough that neighbours in the atlas never blend.
-constexpr int kAtlasLevels = 2;
 
 // A mesh drawn smaller than this (its bounding diameter, in pixels) uses its coarse copy.
 constexpr float kCoarseBelowPixels = 64.0f;
@@ -72,17 +70,12 @@ bool SceneRenderer::Prepare(std::string* error) {
   if (prepared_) return true;
   std::string scratch;
   if (error == nullptr) error = &scratch;
-  if (!regular_.Load(RegularFontFile(), atlas_, error) || !bold_.Load(BoldFontFile(), atlas_, error)) return false;
-  if (!PaintSprites(atlas_, bold_, art_)) {
-    *error = "the UI atlas has no room for the icons";
-    return false;
-  }
+  const UiArt art{atlas_, regular_, bold_, art_, atlasLevels_};
+  std::string bakedError;
+  if (!baked_.empty() && !UiArtFile::Read(baked_, art, &bakedError))
+    std::fprintf(stderr, "pinspiral: %s; making it again\n", bakedError.c_str());
+  if (atlasLevels_.empty() && !UiArtFile::Make(RegularFontFile(), BoldFontFile(), art, error)) return false;
   batch_ = std::make_unique<UiBatch>(regular_, bold_, art_, atlas_);
-  // Two smaller levels, made here: the driver's own mipmap pass is slow on software GL.
-  atlasLevels_.clear();
-  atlasLevels_.push_back(atlas_.TakePixels());
-  for (int l = 1, w = UiAtlas::kWidth, h = UiAtlas::kHeight; l <= kAtlasLevels; ++l, w /= 2, h /= 2)
-    atlasLevels_.push_back(UiAtlas::HalfSize(atlasLevels_.back(), w, h));
   prepared_ = true;
   return true;
 }
@@ -135,7 +128,7 @@ bool SceneRenderer::Init(std::string* error) {
   atlasLevels_ = {};
   gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
   gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, kAtlasLevels);
+  gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, UiArtFile::kLevels);
   gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 

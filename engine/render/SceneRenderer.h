@@ -7,6 +7,7 @@
 // changes nothing in the scene.
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -55,9 +56,13 @@ class SceneRenderer : public SceneSystem {
   SceneRenderer(const SceneRenderer&) = delete;
   SceneRenderer& operator=(const SceneRenderer&) = delete;
 
-  // The work that needs no GL: bakes the fonts and paints the icons. It may run on
-  // another thread while the window opens; Init runs it if nobody did.
+  // The work that needs no GL: bakes the fonts and paints the icons (or reads them from
+  // the baked art, UseBakedArt). It may run on another thread while the window opens;
+  // Init runs it if nobody did.
   bool Prepare(std::string* error);
+  // The UI art made at build time (UiArtFile), read by Prepare instead of making it; the
+  // bytes must outlive the call. Art that does not read back is made after all.
+  void UseBakedArt(std::span<const std::uint8_t> baked) { baked_ = baked; }
   // Builds the shaders and uploads the atlas; false with the reason.
   bool Init(std::string* error);
   // Draws this scene at every frame's render slot from now on.
@@ -159,6 +164,7 @@ class SceneRenderer : public SceneSystem {
   // The atlas and its smaller levels, made by Prepare, freed once uploaded.
   std::vector<std::vector<std::uint8_t>> atlasLevels_;
   bool prepared_ = false;
+  std::span<const std::uint8_t> baked_;
   GLuint atlasTexture_ = 0;
   GLuint instanceBuffer_ = 0;
   GLuint uiVao_ = 0;

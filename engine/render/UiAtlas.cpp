@@ -35,6 +35,13 @@ bool UiAtlas::Allocate(int width, int height, AtlasRegion& out) {
   return true;
 }
 
+void UiAtlas::SetPacking(const Packing& packing) {
+  shelfX_ = packing.shelfX;
+  shelfY_ = packing.shelfY;
+  shelfHeight_ = packing.shelfHeight;
+  white_ = packing.white;
+}
+
 std::vector<std::uint8_t> UiAtlas::HalfSize(const std::vector<std::uint8_t>& rgba, int width, int height) {
   const int halfW = width / 2;
   const int halfH = height / 2;

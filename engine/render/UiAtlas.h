@@ -43,6 +43,17 @@ class UiAtlas {
   // A small opaque white patch for plain colour quads.
   const AtlasRegion& White() const { return white_; }
 
+  // Where the next rectangle goes and the white patch: with the pixels, all an atlas is
+  // (UiArtFile writes and reads it).
+  struct Packing {
+    int shelfX = 0;
+    int shelfY = 0;
+    int shelfHeight = 0;
+    AtlasRegion white;
+  };
+  Packing GetPacking() const { return {shelfX_, shelfY_, shelfHeight_, white_}; }
+  void SetPacking(const Packing& packing);
+
  private:
   // Wide enough that the first mip levels of neighbours never mix.
   static constexpr int kGap = 4;

@@ -2,7 +2,7 @@
 // navigation to the game's first frame against a bare page that only clears a WebGL 2
 // context, and the frame time of map 0 grown to every loop, pin and ball, drawn and
 // undrawn (the game's own work), in headless chromium with its software WebGL 2.
-//   node bench.mjs --site ../../build-web [--runs 5]
+//   node bench.mjs --site ../../build-web [--runs 9] [--startup 1 (the first frame only)]
 import fs from 'node:fs';
 import http from 'node:http';
 import os from 'node:os';
@@ -10,7 +10,7 @@ import path from 'node:path';
 import zlib from 'node:zlib';
 import puppeteer from 'puppeteer-core';
 
-const options = {site: '', runs: '5', chromium: '/usr/bin/chromium'};
+const options = {site: '', runs: '9', chromium: '/usr/bin/chromium', startup: '0'};
 for (let i = 2; i < process.argv.length; i += 2) options[process.argv[i].replace(/^--/, '')] = process.argv[i + 1];
 const site = path.resolve(options.site);
 const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'pinspiral-bench-'));
@@ -40,24 +40,43 @@ const browser = await puppeteer.launch({
 });
 
 const median = values => values.slice().sort((a, b) => a - b)[Math.floor(values.length / 2)];
+// One navigation: when the first frame was drawn and, for the game, the page's marks.
 async function firstFrame(url, holder) {
-  const times = [];
-  for (let run = 0; run < Number(options.runs); run++) {
-    const context = await browser.createBrowserContext();
-    const page = await context.newPage();
-    await page.setViewport({width: 540, height: 960});
-    await page.goto(url);
-    await page.waitForFunction(h => (h === 'window' ? window : window.Module || {}).firstFrameAt > 0, {timeout: 60000}, holder);
-    times.push(await page.evaluate(h => (h === 'window' ? window : Module).firstFrameAt, holder));
-    await context.close();
-  }
-  return median(times);
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.setViewport({width: 540, height: 960});
+  await page.goto(url);
+  await page.waitForFunction(h => (h === 'window' ? window : window.Module || {}).firstFrameAt > 0, {timeout: 60000}, holder);
+  const got = await page.evaluate(h => {
+    const mark = name => (performance.getEntriesByName(name)[0] || {startTime: NaN}).startTime;
+    return {frame: (h === 'window' ? window : Module).firstFrameAt, main: mark('pinspiral-main'), open: mark('pinspiral-open')};
+  }, holder);
+  await context.close();
+  return got;
 }
-const bare = await firstFrame(origin + '/bare.html', 'window');
-const game = await firstFrame(origin + '/', 'module');
-console.log(`navigation to first frame: game ${game.toFixed(0)} ms, bare WebGL 2 page ${bare.toFixed(0)} ms, ` +
-            `ratio ${(game / bare).toFixed(2)}x (goal 2x)`);
+// The two pages take turns, so a machine that gets busier slows both alike.
+await firstFrame(origin + '/bare.html', 'window');
+const bareRuns = [];
+const gameRuns = [];
+for (let run = 0; run < Number(options.runs); run++) {
+  bareRuns.push((await firstFrame(origin + '/bare.html', 'window')).frame);
+  gameRuns.push(await firstFrame(origin + '/', 'module'));
+}
+const bare = median(bareRuns);
+const game = median(gameRuns.map(r => r.frame));
+console.log(`navigation to first frame (median of ${options.runs}): game ${game.toFixed(0)} ms, bare WebGL 2 page ` +
+            `${bare.toFixed(0)} ms, ratio ${(game / bare).toFixed(2)}x (goal 2x)`);
+console.log(`  game: ${gameRuns.map(r => r.frame.toFixed(0)).join(' ')}; bare: ${bareRuns.map(t => t.toFixed(0)).join(' ')}`);
+console.log(`  game, medians: main starts at ${median(gameRuns.map(r => r.main)).toFixed(0)} ms, ` +
+            `the game is built ${median(gameRuns.map(r => r.open - r.main)).toFixed(0)} ms later, ` +
+            `its first frame takes ${median(gameRuns.map(r => r.frame - r.open)).toFixed(0)} ms more`);
 
+if (options.startup === '1') {
+  await browser.close();
+  server.close();
+  fs.rmSync(scratch, {recursive: true, force: true});
+  process.exit(0);
+}
 const context = await browser.createBrowserContext();
 const page = await context.newPage();
 await page.setViewport({width: 540, height: 960});

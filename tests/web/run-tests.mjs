@@ -14,7 +14,8 @@ import os from 'node:os';
 import path from 'node:path';
 import puppeteer from 'puppeteer-core';
 
-const options = {site: '', native: '', reference: '', seconds: '3600', only: '', chromium: '/usr/bin/chromium', shots: ''};
+const options = {site: '', native: '', reference: '', seconds: '3600', only: '', chromium: '/usr/bin/chromium', shots: '',
+                 fonts: '/usr/share/fonts/truetype/dejavu'};
 for (let i = 2; i < process.argv.length; i += 2) options[process.argv[i].replace(/^--/, '')] = process.argv[i + 1];
 const site = path.resolve(options.site);
 const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'pinspiral-web-'));
@@ -268,6 +269,25 @@ const tests = [
     check(rects.length >= 8, 'too few buttons in the dump');
     for (const [name, r] of rects)
       check(r.left >= 0 && r.bottom >= 0 && r.right <= size[0] && r.top <= size[1], `${name} leaves the screen: ${JSON.stringify(r)}`);
+    await context.close();
+  }],
+
+  // The page's HUD art is baked at build time; made again in the page from the fonts it
+  // was baked from, it must be the same to the byte.
+  ['the baked HUD art is the art the page would make', async () => {
+    const context = await browser.createBrowserContext();
+    const page = await openPage(context);
+    await waitForGame(page, 1);
+    const fonts = {};
+    for (const name of ['DejaVuSans.ttf', 'DejaVuSans-Bold.ttf'])
+      fonts[name] = fs.readFileSync(path.join(options.fonts, name)).toString('base64');
+    const verdict = await page.evaluate(files => {
+      Module.FS.mkdir('/fonts');
+      for (const [name, data] of Object.entries(files))
+        Module.FS.writeFile('/fonts/' + name, Uint8Array.from(atob(data), c => c.charCodeAt(0)));
+      return Module.ccall('pinspiral_web_check_art', 'string', [], []);
+    }, fonts);
+    check(verdict === '', verdict);
     await context.close();
   }],
 
