@@ -2,6 +2,7 @@
 // it, and a whole headless hour of it on the virtual clock.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 
@@ -30,6 +31,11 @@ struct FullGame {
     std::filesystem::remove_all(dir);
     storage = std::make_unique<engine::Storage>(dir.string());
     scene = std::make_unique<engine::Scene>(storage.get());
+    // As a headless run plays it: nothing drawn, the preferences on the wall clock.
+    scene->drawn = false;
+    scene->storeClock = [] {
+      return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    };
     const engine::Scene::Bind bound(*scene);
     std::string error;
     world = BuildGame(*scene, *LoadDefaultScene(&error));

@@ -10,6 +10,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
 #include "engine/scene/Time.h"
 #include "engine/scene/Trail.h"
 #include "engine/scene/Transform.h"
@@ -114,6 +115,8 @@ void BallControl::SetBallVisual(int id, BallVisualModel* visual) {
 }
 
 void BallControl::PathMove() {
+  // The spin is only a picture.
+  if (!scene().drawn) return;
   if (_follower != nullptr && _follower->GetPath() != nullptr && isForceRotate) ForceBallToRotate();
 }
 
@@ -217,7 +220,11 @@ void BallControl::OnTriggerEnter(engine::Collider& other) {
       engine::RectTransform* label =
           pool->ShowMoneyTxtAtPin(other.transform().GetPosition(), MoneyText(labelText_, _model->Income));
       PinControl* pin = other.gameObject().GetComponent<PinControl>();
-      if (label != nullptr && pin != nullptr) StartTask(pin->ShowIncomeLookAtCam(label));
+      if (label != nullptr && pin != nullptr) {
+        pin->ShowIncome(*label);
+        // Turning the label to the camera every frame only serves the picture.
+        if (scene().drawn) StartTask(pin->LookAtCam(label));
+      }
     }
   }
   GameManager* game = GameManager::Instance();

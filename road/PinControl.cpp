@@ -7,11 +7,11 @@
 #include "engine/widgets/Canvas.h"
 #include "engine/widgets/RectTransform.h"
 
-engine::Task PinControl::ShowIncomeLookAtCam(engine::RectTransform* rect) {
-  engine::Transform& label = rect->transform();
+void PinControl::ShowIncome(engine::RectTransform& rect) {
+  engine::Transform& label = rect.transform();
   if (canvas != nullptr) label.SetPosition(canvas->transform().GetPosition());
   if (engine::TweenSystem* tweens = engine::TweenSystem::Of(scene())) {
-    tweens->MoveYTo(label, rect->GetAnchoredPosition().y + kLabelRise, kLabelSeconds);
+    tweens->MoveYTo(label, rect.GetAnchoredPosition().y + kLabelRise, kLabelSeconds);
     engine::Transform* labelTransform = &label;
     tweens->ScaleTo(label, glm::vec3(0.0f), kLabelSeconds).OnComplete([labelTransform] {
       labelTransform->SetLocalScale(glm::vec3(1.0f));
@@ -19,6 +19,10 @@ engine::Task PinControl::ShowIncomeLookAtCam(engine::RectTransform* rect) {
       labelTransform->gameObject().SetActive(false);
     });
   }
+}
+
+engine::Task PinControl::LookAtCam(engine::RectTransform* rect) {
+  engine::Transform& label = rect->transform();
   while (rect->gameObject().activeSelf()) {
     if (GameManager* game = GameManager::Instance(); game != nullptr && game->transfMergePos != nullptr)
       label.LookAt(game->LabelLookTarget());

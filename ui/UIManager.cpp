@@ -123,7 +123,12 @@ bool UIManager::StillPressable(const UIUnlockButton& button) const {
 void UIManager::UpdateButtonPrice() {
   // One reading of the money for every comparison below.
   const int money = engine::PlayerPrefs::GetInt(kMoneyKey, 0);
-  SetGoldText(MoneyText(money, 2));
+  if (!goldFormatted_ || money != goldShown_) {
+    ui_text::Money(goldText_, "$", money, 2);
+    goldShown_ = money;
+    goldFormatted_ = true;
+  }
+  SetGoldText(goldText_);
   RoadManager* road = CurrentRoad();
 
   // Add ball, add pin, add route: "MAX" at the road's limit, whatever the money.

@@ -141,4 +141,8 @@ class UIManager : public UIAdapter {
 
   static UIManager* instance;
   std::string text_;
+  // The money text the refresh last formatted, and its amount.
+  std::string goldText_;
+  int goldShown_ = 0;
+  bool goldFormatted_ = false;
 };
