@@ -156,8 +156,7 @@ void UIManager::UpdateButtonPrice() {
   // The road's merge check reads the cells' ball lists, so they are refreshed first.
   if (ballLayout != nullptr) {
     ballLayout->SetLstBallUI();
-    for (UIBallTypeOnMap* cell : ballLayout->ListBallType())
-      if (cell != nullptr) cell->FindBallTypeOnMap();
+    ballLayout->FindBallsOnMap();
   }
 
   if (_btnMergeBall != nullptr) {
