@@ -200,7 +200,7 @@ void BallControl::CollectMoney() {
   if (GameManager* game = GameManager::Instance()) game->moneyFlows.pins += std::int64_t{money} - before;
   UIManager* hud = UIManager::Instance();
   if (hud != nullptr) {
-    hud->SetGoldText(MoneyText(labelText_, money));
+    hud->ShowMoney(money);
     hud->ShakeMoneyIcon();
   }
   engine::PlayerPrefs::SetInt(kMoneyKey, money);
@@ -216,7 +216,8 @@ void BallControl::OnTriggerEnter(engine::Collider& other) {
     CollectMoney();
     if (GameManager* game = GameManager::Instance()) ++game->pinContactCount;
     PoolManager* pool = PoolManager::Instance();
-    if (pool != nullptr) {
+    // The money label that rises from the pin is only a picture.
+    if (pool != nullptr && scene().drawn) {
       engine::RectTransform* label =
           pool->ShowMoneyTxtAtPin(other.transform().GetPosition(), MoneyText(labelText_, _model->Income));
       PinControl* pin = other.gameObject().GetComponent<PinControl>();

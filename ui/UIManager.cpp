@@ -120,15 +120,19 @@ bool UIManager::StillPressable(const UIUnlockButton& button) const {
   return true;
 }
 
-void UIManager::UpdateButtonPrice() {
-  // One reading of the money for every comparison below.
-  const int money = engine::PlayerPrefs::GetInt(kMoneyKey, 0);
+void UIManager::ShowMoney(int money) {
   if (!goldFormatted_ || money != goldShown_) {
     ui_text::Money(goldText_, "$", money, 2);
     goldShown_ = money;
     goldFormatted_ = true;
   }
   SetGoldText(goldText_);
+}
+
+void UIManager::UpdateButtonPrice() {
+  // One reading of the money for every comparison below.
+  const int money = engine::PlayerPrefs::GetInt(kMoneyKey, 0);
+  ShowMoney(money);
   RoadManager* road = CurrentRoad();
 
   // Add ball, add pin, add route: "MAX" at the road's limit, whatever the money.

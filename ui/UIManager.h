@@ -113,6 +113,9 @@ class UIManager : public UIAdapter {
   void SubtractMoney(int cost);
   // Every price label and interactable flag, from the money and the current road.
   void UpdateButtonPrice();
+  // The money label: "$" and the money text of money, formatted again only when the
+  // amount differs from the one shown last.
+  void ShowMoney(int money);
   engine::Task CourtnWaitForAdsMessage();
   engine::Task CourtnRoadFullMessage();
   bool IsSpeedOfferOn() const;
