@@ -119,11 +119,11 @@ void Spline::Rebuild() {
   buckets_.clear();
   const std::size_t last = samples - 1;
   if (length_ > 0.0 && last > 0) {
-    const std::size_t count = last * kBucketsPerSpan;
-    buckets_.resize(count);
+    const std::size_t slices = last * kBucketsPerSpan;
+    buckets_.resize(slices);
     std::size_t k = 0;
-    for (std::size_t b = 0; b < count; ++b) {
-      const double at = static_cast<double>(b) / static_cast<double>(count) * length_;
+    for (std::size_t b = 0; b < slices; ++b) {
+      const double at = static_cast<double>(b) / static_cast<double>(slices) * length_;
       while (k + 1 < last && distances_[k + 1] <= at) ++k;
       buckets_[b] = static_cast<std::uint32_t>(k);
     }
