@@ -1,5 +1,6 @@
 #include "app/HeadlessRun.h"
 
+#include <chrono>
 #include <cmath>
 
 #include <filesystem>
@@ -16,6 +17,10 @@
 #include "game/GameSetup.h"
 
 namespace {
+
+double WallSeconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
 
 HeadlessResult RunRandom(const SceneConfig& scene, const HeadlessOptions& options) {
   RobotRunOptions robot;
@@ -55,6 +60,10 @@ struct HeadlessSession::Impl {
   // One scene, or a new one each time the player starts over; the run's frames go on.
   void Build() {
     world = std::make_unique<engine::Scene>(&storage);
+    // Nothing is drawn, and the preferences wait for a second of the wall clock, not of
+    // play: the game plays the same and leaves the same files.
+    world->drawn = false;
+    world->storeClock = &WallSeconds;
     const engine::Scene::Bind bound(*world);
     AddRunServices(*world, options.run, RunClock::Virtual);
     game = BuildGame(*world, config);

@@ -4,6 +4,7 @@
 
 #include <glm/gtc/constants.hpp>
 
+#include "engine/scene/Scene.h"
 #include "engine/scene/Time.h"
 #include "engine/scene/Transform.h"
 
@@ -15,6 +16,9 @@ glm::vec3 SlimeWobble::ScaleAt(double playTime) const {
   return {1.0f + 0.5f * amplitude * s, 1.0f - amplitude * s, 1.0f + 0.5f * amplitude * s};
 }
 
-void SlimeWobble::Update() { transform().SetLocalScale(ScaleAt(engine::Time::TimeSinceStart())); }
+void SlimeWobble::Update() {
+  // Only a picture.
+  if (scene().drawn) transform().SetLocalScale(ScaleAt(engine::Time::TimeSinceStart()));
+}
 
 void SlimeWobble::OnDisable() { transform().SetLocalScale(glm::vec3(1.0f)); }

@@ -10,6 +10,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
 #include "engine/scene/Time.h"
 #include "engine/scene/Trail.h"
 #include "engine/scene/Transform.h"
@@ -114,6 +115,8 @@ void BallControl::SetBallVisual(int id, BallVisualModel* visual) {
 }
 
 void BallControl::PathMove() {
+  // The spin is only a picture.
+  if (!scene().drawn) return;
   if (_follower != nullptr && _follower->GetPath() != nullptr && isForceRotate) ForceBallToRotate();
 }
 
@@ -197,7 +200,7 @@ void BallControl::CollectMoney() {
   if (GameManager* game = GameManager::Instance()) game->moneyFlows.pins += std::int64_t{money} - before;
   UIManager* hud = UIManager::Instance();
   if (hud != nullptr) {
-    hud->SetGoldText(MoneyText(labelText_, money));
+    hud->ShowMoney(money);
     hud->ShakeMoneyIcon();
   }
   engine::PlayerPrefs::SetInt(kMoneyKey, money);
@@ -213,11 +216,15 @@ void BallControl::OnTriggerEnter(engine::Collider& other) {
     CollectMoney();
     if (GameManager* game = GameManager::Instance()) ++game->pinContactCount;
     PoolManager* pool = PoolManager::Instance();
-    if (pool != nullptr) {
+    // The money label that rises from the pin is only a picture.
+    if (pool != nullptr && scene().drawn) {
       engine::RectTransform* label =
           pool->ShowMoneyTxtAtPin(other.transform().GetPosition(), MoneyText(labelText_, _model->Income));
       PinControl* pin = other.gameObject().GetComponent<PinControl>();
-      if (label != nullptr && pin != nullptr) StartTask(pin->ShowIncomeLookAtCam(label));
+      if (label != nullptr && pin != nullptr) {
+        pin->ShowIncome(*label);
+        StartTask(pin->LookAtCam(label));
+      }
     }
   }
   GameManager* game = GameManager::Instance();

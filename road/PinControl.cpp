@@ -24,15 +24,15 @@ glm::vec3 PinControl::LabelStart() const {
   return start;
 }
 
-engine::Task PinControl::ShowIncomeLookAtCam(engine::RectTransform* rect) {
-  engine::Transform& label = rect->transform();
+void PinControl::ShowIncome(engine::RectTransform& rect) {
+  engine::Transform& label = rect.transform();
   label.SetPosition(LabelStart());
-  lastLabel_ = rect;
+  lastLabel_ = &rect;
   if (engine::TweenSystem* tweens = engine::TweenSystem::Of(scene())) {
     tweens->MoveYTo(label, label.GetPosition().y + kLabelRise, kLabelSeconds);
     engine::Transform* labelTransform = &label;
     // It fades as it shrinks, so its last frames leave no speck in the sky.
-    engine::Text* text = rect->gameObject().GetComponent<engine::Text>();
+    engine::Text* text = rect.gameObject().GetComponent<engine::Text>();
     if (text != nullptr) {
       text->color.w = 1.0f;
       tweens->FloatTo(&text->color.w, 0.0f, kLabelSeconds * 0.8f);
@@ -44,6 +44,10 @@ engine::Task PinControl::ShowIncomeLookAtCam(engine::RectTransform* rect) {
       labelTransform->gameObject().SetActive(false);
     });
   }
+}
+
+engine::Task PinControl::LookAtCam(engine::RectTransform* rect) {
+  engine::Transform& label = rect->transform();
   while (rect->gameObject().activeSelf()) {
     if (GameManager* game = GameManager::Instance(); game != nullptr && game->transfMergePos != nullptr)
       label.LookAt(game->LabelLookTarget());

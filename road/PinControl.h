@@ -1,6 +1,6 @@
 #pragma once
-// A pin beside the road. The ball that touches it pays and starts the pin's label task,
-// which lets a money label rise from the pin, face the camera and shrink away.
+// A pin beside the road. The ball that touches it pays and shows a money label that
+// rises from the pin and shrinks away, facing the camera where the scene is drawn.
 #include <glm/vec3.hpp>
 
 #include "engine/scene/Component.h"
@@ -29,9 +29,12 @@ class PinControl : public engine::Component {
   engine::PathPositioner* positioner = nullptr;
   float distanceOnRoad = 0.0f;
 
-  // Started on the touching ball's component. The label's tweens belong to the tween
-  // system, so the label still rises and returns to its pool if the task stops early.
-  engine::Task ShowIncomeLookAtCam(engine::RectTransform* rect);
+  // Puts the label on the pin and starts its rise and shrink. The tweens belong to the
+  // tween system, and the last one switches the label off, back into its pool.
+  void ShowIncome(engine::RectTransform& rect);
+  // Turns the label to the camera every frame while it is shown: only where the scene is
+  // drawn, started on the touching ball's component.
+  engine::Task LookAtCam(engine::RectTransform* rect);
 
   void OnDisable() override;
 

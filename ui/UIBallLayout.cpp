@@ -2,6 +2,7 @@
 
 #include "core/GameManager.h"
 #include "engine/scene/GameObject.h"
+#include "road/BallControl.h"
 #include "road/RoadManager.h"
 #include "ui/UIBallTypeOnMap.h"
 #include "ui/UIManager.h"
@@ -13,6 +14,35 @@ void UIBallLayout::SetLstBallUI() {
   const int shownMap = road != nullptr ? road->roadModel.Map : map;
   for (std::size_t i = 0; i < _lstBallUI.size(); ++i)
     if (_lstBallUI[i] != nullptr) _lstBallUI[i]->SetModelUI(static_cast<int>(i), shownMap, _lstSprtieBallType);
+}
+
+void UIBallLayout::FindBallsOnMap() {
+  GameManager* game = GameManager::Instance();
+  const RoadManager* road = game != nullptr ? game->RoadManager() : nullptr;
+  if (road == nullptr) return;
+  // The cell of each level; two cells of one level (never built so) take the slow way.
+  UIBallTypeOnMap* ofLevel[kBallLevelCount] = {};
+  bool plain = true;
+  for (UIBallTypeOnMap* cell : _lstBallUI) {
+    if (cell == nullptr) continue;
+    const int level = static_cast<int>(cell->_ballModelUI->BType);
+    if (level < 0 || level >= kBallLevelCount || ofLevel[level] != nullptr) plain = false;
+    else ofLevel[level] = cell;
+  }
+  if (!plain) {
+    for (UIBallTypeOnMap* cell : _lstBallUI)
+      if (cell != nullptr) cell->FindBallTypeOnMap();
+    return;
+  }
+  for (UIBallTypeOnMap* cell : _lstBallUI)
+    if (cell != nullptr) cell->balls.clear();
+  for (BallControl* ball : road->BallsOnMap()) {
+    if (ball == nullptr) continue;
+    const int level = static_cast<int>(ball->GetBallModel().BType);
+    if (level >= 0 && level < kBallLevelCount && ofLevel[level] != nullptr) ofLevel[level]->balls.push_back(ball);
+  }
+  for (UIBallTypeOnMap* cell : _lstBallUI)
+    if (cell != nullptr) cell->BallsCollected();
 }
 
 int UIBallLayout::UnlockUIModel(BallModelType btype, int level) {

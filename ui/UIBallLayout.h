@@ -24,6 +24,8 @@ class UIBallLayout : public engine::Component {
   const std::vector<UIBallTypeOnMap*>& ListBallType() const { return _lstBallUI; }
   // Every cell's model for the current road's map (the field map without a road).
   void SetLstBallUI();
+  // Every cell's FindBallTypeOnMap, in one pass over the road's balls.
+  void FindBallsOnMap();
   // Unlocks btype's cell and opens the new-ball popup if it was locked, giving btype;
   // otherwise gives level unchanged.
   int UnlockUIModel(BallModelType btype, int level);

@@ -43,6 +43,10 @@ void UIBallTypeOnMap::FindBallTypeOnMap() {
   // The HUD collects every frame, so the count follows every ball that joins or leaves
   // the road (bought, granted, merged, dropped, another map's); it is written only when
   // it changes.
+  BallsCollected();
+}
+
+void UIBallTypeOnMap::BallsCollected() {
   if (static_cast<int>(balls.size()) != currentNum) ShowCount();
 }
 

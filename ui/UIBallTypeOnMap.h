@@ -41,6 +41,9 @@ class UIBallTypeOnMap : public engine::Component {
   // Refills balls with the current road's balls of this level, in road order, and shows
   // their number when it changed.
   void FindBallTypeOnMap();
+  // The same for balls already collected by the caller (UIBallLayout, one pass for every
+  // cell): shows their number when it changed.
+  void BallsCollected();
   // Lock state, balls, and every label; plays the "Ball{map}_{level}" state.
   void LoadModelUI();
 

@@ -120,10 +120,19 @@ bool UIManager::StillPressable(const UIUnlockButton& button) const {
   return true;
 }
 
+void UIManager::ShowMoney(int money) {
+  if (!goldFormatted_ || money != goldShown_) {
+    ui_text::Money(goldText_, "$", money, 2);
+    goldShown_ = money;
+    goldFormatted_ = true;
+  }
+  SetGoldText(goldText_);
+}
+
 void UIManager::UpdateButtonPrice() {
   // One reading of the money for every comparison below.
   const int money = engine::PlayerPrefs::GetInt(kMoneyKey, 0);
-  SetGoldText(MoneyText(money, 2));
+  ShowMoney(money);
   RoadManager* road = CurrentRoad();
 
   // Add ball, add pin, add route: "MAX" at the road's limit, whatever the money.
@@ -151,8 +160,7 @@ void UIManager::UpdateButtonPrice() {
   // The road's merge check reads the cells' ball lists, so they are refreshed first.
   if (ballLayout != nullptr) {
     ballLayout->SetLstBallUI();
-    for (UIBallTypeOnMap* cell : ballLayout->ListBallType())
-      if (cell != nullptr) cell->FindBallTypeOnMap();
+    ballLayout->FindBallsOnMap();
   }
 
   if (_btnMergeBall != nullptr) {

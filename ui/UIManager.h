@@ -114,6 +114,9 @@ class UIManager : public UIAdapter {
   void SubtractMoney(int cost, PurchaseKind kind);
   // Every price label and interactable flag, from the money and the current road.
   void UpdateButtonPrice();
+  // The money label: "$" and the money text of money, formatted again only when the
+  // amount differs from the one shown last.
+  void ShowMoney(int money);
   engine::Task CourtnWaitForAdsMessage();
   engine::Task CourtnRoadFullMessage();
   bool IsSpeedOfferOn() const;
@@ -142,4 +145,8 @@ class UIManager : public UIAdapter {
 
   static UIManager* instance;
   std::string text_;
+  // The money text the refresh last formatted, and its amount.
+  std::string goldText_;
+  int goldShown_ = 0;
+  bool goldFormatted_ = false;
 };

@@ -33,7 +33,13 @@ int UIUnlockButton::GetPriceCost() {
 
 void UIUnlockButton::SetPriceText(int price) {
   if (_costToUnlock == nullptr) return;
-  _costToUnlock->SetText(ui_text::Money(text_, "$", price, 2));
+  if (!priceFormatted_ || price != priceShown_) {
+    ui_text::Money(priceText_, "$", price, 2);
+    priceShown_ = price;
+    priceFormatted_ = true;
+  }
+  // The label may have been given another text ("MAX") since.
+  if (_costToUnlock->GetText() != priceText_) _costToUnlock->SetText(priceText_);
 }
 
 int UIUnlockButton::GetNextMapCost() {

@@ -43,5 +43,10 @@ class UIUnlockButton : public engine::Component {
   void NoteCost(int cost);
 
   std::string text_;  // reused label text
+  // The price text last formatted, and its price: the HUD refreshes every frame and at
+  // every pin touch, and a price changes far less often than that.
+  std::string priceText_;
+  int priceShown_ = 0;
+  bool priceFormatted_ = false;
   std::int64_t repricedInPressFrame_ = -1;
 };

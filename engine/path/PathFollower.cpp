@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
 #include "engine/scene/Time.h"
 #include "engine/scene/Transform.h"
 
@@ -24,6 +25,14 @@ double PathFollower::GetPercent() const {
 
 void PathFollower::ApplyPose() {
   if (path_ == nullptr || path_->GetPointCount() == 0) return;
+  if (!scene().drawn) {
+    // Nothing is drawn: only the place matters (colliders are placed by it), and the
+    // place by itself is the same float as a full sample's. The facing is left as it
+    // stands and no sample is kept.
+    posedPath_ = nullptr;
+    transform().SetPosition(path_->EvaluatePosition(GetPercent()));
+    return;
+  }
   const PathSample sample = path_->Evaluate(GetPercent());
   posedSample_ = sample;
   posedPath_ = path_;

@@ -53,6 +53,7 @@ void Spline::SetPointCount(std::size_t count) { points_.resize(count); }
 void Spline::Rebuild() {
   built_ = points_;
   distances_.clear();
+  buckets_.clear();
   segments_.clear();
   length_ = 0.0;
   ++version_;
@@ -111,6 +112,22 @@ void Spline::Rebuild() {
     }
     speeds_[k] = static_cast<double>(glm::length(DerivativeAt(u)));
   }
+  // Where the lookups by distance start: for each of equal slices of the length, the last
+  // sample at or before the slice's start. Samples are even in the parameter, not in
+  // distance, and on a road of long and short segments a guess from the fraction alone
+  // lands far off.
+  buckets_.clear();
+  const std::size_t last = samples - 1;
+  if (length_ > 0.0 && last > 0) {
+    const std::size_t slices = last * kBucketsPerSpan;
+    buckets_.resize(slices);
+    std::size_t k = 0;
+    for (std::size_t b = 0; b < slices; ++b) {
+      const double at = static_cast<double>(b) / static_cast<double>(slices) * length_;
+      while (k + 1 < last && distances_[k + 1] <= at) ++k;
+      buckets_[b] = static_cast<std::uint32_t>(k);
+    }
+  }
 }
 
 const Spline::Segment& Spline::SegmentAt(double u, float& fraction) const {
@@ -165,19 +182,16 @@ double Spline::ParameterAtDistance(double distance) const {
   const std::size_t segments = segments_.size();
   if (!(distance > 0.0) || length_ <= 0.0) return 0.0;
   if (distance >= length_) return static_cast<double>(segments);
-  // Last sample at or before distance. Samples are spread roughly evenly by distance,
-  // so a guess from the fraction lands within a few entries; a far miss (very uneven
-  // segments) falls back to a binary search. Zero-length spans (repeated points) are
-  // skipped by the comparisons.
+  // The sample k with distances_[k] <= distance < distances_[k + 1]: one k answers that
+  // (the table never decreases; zero-length spans, repeated points, are skipped by the
+  // comparisons), whatever the search. It starts from the slice of the length that
+  // distance falls in and walks the few entries to it.
   const std::size_t last = distances_.size() - 1;
-  std::size_t k = std::min(static_cast<std::size_t>(distance / length_ * static_cast<double>(last)), last - 1);
-  int steps = 0;
-  while (k > 0 && distances_[k] > distance && ++steps < 16) --k;
-  while (k + 1 < last && distances_[k + 1] <= distance && ++steps < 16) ++k;
-  if (steps >= 16 || distances_[k] > distance || distances_[k + 1] <= distance) {
-    const auto it = std::upper_bound(distances_.begin(), distances_.end(), distance);
-    k = std::clamp<std::size_t>(static_cast<std::size_t>(it - distances_.begin()), 1, last) - 1;
-  }
+  const std::size_t count = buckets_.size();
+  std::size_t k =
+      buckets_[std::min(static_cast<std::size_t>(distance / length_ * static_cast<double>(count)), count - 1)];
+  while (k > 0 && distances_[k] > distance) --k;
+  while (k + 1 < last && distances_[k + 1] <= distance) ++k;
   const double span = distances_[k + 1] - distances_[k];
   if (span <= 0.0) return static_cast<double>(k) / kSamplesPerSegment;
   const double wanted = distance - distances_[k];

@@ -103,6 +103,10 @@ class Spline {
   // |d position / d parameter| at the same samples.
   std::vector<double> speeds_;
   std::vector<Segment> segments_;
+  // Slices of the length per span of the table, and for each slice the last sample at or
+  // before its start: where a lookup by distance begins.
+  static constexpr std::size_t kBucketsPerSpan = 2;
+  std::vector<std::uint32_t> buckets_;
   // Scratch of Rebuild(): where each point's run of repeats begins and ends.
   std::vector<std::size_t> runFirst_;
   std::vector<std::size_t> runLast_;

@@ -170,7 +170,7 @@ void Scene::Tick(double realDt) {
   for (SceneSystem* system : systems_) system->Render();
   tasks_.ResumeEndOfFrame();
   if (storage_ != nullptr) {
-    storage_->Prefs().Tick(time_.realtimeSinceStartup);
+    storage_->Prefs().Tick(storeClock != nullptr ? storeClock() : time_.realtimeSinceStartup);
     // Without threads the file writer works here, a file a frame (a no-op otherwise).
     storage_->Writer().Pump();
   }

@@ -67,6 +67,16 @@ class Scene {
   T* GetService() const;
 
   Camera* mainCamera = nullptr;
+  // False where nothing is ever drawn (a headless run): the work that only serves the
+  // picture (a ball's facing and its skins' spin, money labels turned to the camera, a
+  // slime's wobble) is skipped. None of it is game state, so a run plays the same either
+  // way; tests and windows keep the default.
+  bool drawn = true;
+  // The clock the preferences' save delay is counted on, in seconds. Unset, it is the
+  // scene's real time, which a headless run's virtual clock makes as fast as the game:
+  // such a run sets the wall clock here, so the preferences are not rewritten for every
+  // second of play (the files at the end are the same; quit writes them).
+  double (*storeClock)() = nullptr;
   int screenWidth = 540;
   int screenHeight = 960;
 

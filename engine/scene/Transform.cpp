@@ -128,15 +128,37 @@ glm::vec3 Transform::Forward() const { return GetRotation() * glm::vec3(0.0f, 0.
 glm::vec3 Transform::Up() const { return GetRotation() * glm::vec3(0.0f, 1.0f, 0.0f); }
 glm::vec3 Transform::Right() const { return GetRotation() * glm::vec3(1.0f, 0.0f, 0.0f); }
 
+namespace {
+
+// q * v, skipping the arithmetic where it cannot change v: the identity rotation moves a
+// finite, non-zero component by adding zeros, which leaves it as it was to the bit (a
+// zero could change sign and an infinity would become NaN, so those take the sums).
+// Containers (the balls' parents, the roads) are unturned, and every ball asks this at
+// every frame.
+glm::vec3 Rotated(const glm::quat& q, glm::vec3 v) {
+  const bool plain = q.w == 1.0f && q.x == 0.0f && q.y == 0.0f && q.z == 0.0f;
+  auto ordinary = [](float c) { return c != 0.0f && std::isfinite(c); };
+  if (plain && ordinary(v.x) && ordinary(v.y) && ordinary(v.z)) return v;
+  return q * v;
+}
+
+// s * v, where a unit scale gives v itself (exact for every float).
+glm::vec3 Scaled(glm::vec3 s, glm::vec3 v) { return s == glm::vec3(1.0f) ? v : s * v; }
+
+}  // namespace
+
 glm::vec3 Transform::TransformPoint(glm::vec3 localPoint) const {
   glm::vec3 p = localPoint;
-  for (const Transform* t = this; t != nullptr; t = t->parent_) p = t->localPosition_ + t->localRotation_ * (t->localScale_ * p);
+  for (const Transform* t = this; t != nullptr; t = t->parent_)
+    p = t->localPosition_ + Rotated(t->localRotation_, Scaled(t->localScale_, p));
   return p;
 }
 
 glm::vec3 Transform::InverseTransformPoint(glm::vec3 worldPoint) const {
   const glm::vec3 inParent = parent_ != nullptr ? parent_->InverseTransformPoint(worldPoint) : worldPoint;
-  const glm::vec3 unrotated = glm::conjugate(localRotation_) * (inParent - localPosition_);
+  const glm::vec3 unrotated = Rotated(glm::conjugate(localRotation_), inParent - localPosition_);
+  // Dividing by one is exact: a unit scale keeps the point as it is.
+  if (localScale_ == glm::vec3(1.0f)) return unrotated;
   // A zero scale flattens the object; points on it map back to its origin plane.
   auto divide = [](float v, float s) { return s != 0.0f ? v / s : 0.0f; };
   return {divide(unrotated.x, localScale_.x), divide(unrotated.y, localScale_.y), divide(unrotated.z, localScale_.z)};

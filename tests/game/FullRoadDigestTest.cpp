@@ -23,11 +23,12 @@ namespace {
 
 using testing_support::TempDir;
 
-std::string FullRoadDigest() {
+// drawn false plays as a headless run does, without the work that only makes the picture.
+std::string FullRoadDigest(bool drawn = true) {
   TempDir dir;
   std::ostringstream digest;
   {
-    GameRun run(dir.Str());
+    GameRun run(dir.Str(), std::nullopt, [drawn](engine::Scene& scene) { scene.drawn = drawn; });
     RoadManager& road = *run.world.roads[0];
     EXPECT_TRUE(full_road::Grow(road, [&] { run.Frames(1); }));
     run.Frames(10 * 60 * 60);
@@ -61,5 +62,9 @@ TEST(FullRoadDigest, IsThePinnedDigest) {
 }
 
 TEST(FullRoadDigest, TheSameRunGivesTheSameState) { EXPECT_EQ(FirstDigest(), FullRoadDigest()); }
+
+// Skipping the picture (the balls' facing and spin, the labels turned to the camera)
+// leaves every ball, the money and the save exactly where a drawn run has them.
+TEST(FullRoadDigest, AnUndrawnRunGivesTheSameState) { EXPECT_EQ(FirstDigest(), FullRoadDigest(false)); }
 
 }  // namespace

@@ -298,9 +298,9 @@ TEST_F(HudLook, PinLabelsRiseApartAndFadeOut) {
   engine::RectTransform* first = pool.ShowMoneyTxtAtPin({}, "$1");
   engine::RectTransform* second = pool.ShowMoneyTxtAtPin({}, "$25");
   ASSERT_TRUE(first != nullptr && second != nullptr);
-  pin.StartTask(pin.ShowIncomeLookAtCam(first));
+  pin.ShowIncome(*first);
   run.Frames(3);
-  pin.StartTask(pin.ShowIncomeLookAtCam(second));
+  pin.ShowIncome(*second);
   run.Frames(30);
   const float gap = first->transform().GetPosition().y - second->transform().GetPosition().y;
   // (The rise eases out, so the later label closes in a little on the earlier one.)

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/scene/Scene.h"
 #include "engine/store/Storage.h"
 #include "engine/store/StoreTestSupport.h"
 
@@ -48,6 +49,33 @@ TEST(PrefStore, AChangeReachesDiskOneSecondAfterItWasMade) {
   prefs.SetInt("Money", 7);
   prefs.Flush();
   EXPECT_EQ(dir.Get("prefs.json"), R"({"Money":7})");
+}
+
+// A headless run's clock runs as fast as the machine plays: counted on it, the second's
+// delay rewrote prefs.json for every second of play. Such a scene counts it on the clock
+// it is given (the wall clock), and a scene without one on its own real time.
+TEST(PrefStore, ASceneCountsTheSaveDelayOnItsStoreClock) {
+  store_test::TempDir dir;
+  engine::Storage storage(dir.Path());
+  engine::PrefStore& prefs = storage.Prefs();
+  {
+    engine::Scene scene(&storage);
+    static double now = 100.0;
+    scene.storeClock = [] { return now; };
+    scene.Tick(1.0);
+    prefs.SetInt("Money", 1);
+    for (int i = 0; i < 600; ++i) scene.Tick(1.0);  // ten minutes of play, no time on the clock
+    EXPECT_TRUE(prefs.HasUnsavedChanges());
+    now += 1.0;
+    scene.Tick(1.0 / 60.0);
+    EXPECT_FALSE(prefs.HasUnsavedChanges());
+  }
+  engine::Scene scene(&storage);
+  scene.Tick(1.0);
+  prefs.SetInt("Money", 2);
+  scene.Tick(1.0);
+  scene.Tick(1.0);
+  EXPECT_FALSE(prefs.HasUnsavedChanges());
 }
 
 TEST(PrefStore, KeepsTheGoodValuesOfAFileWithOddOnes) {
