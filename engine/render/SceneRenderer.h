@@ -67,6 +67,10 @@ class SceneRenderer : public SceneSystem {
   }
   // Off: the render slot draws nothing (a scene run ahead without being shown).
   void SetDrawing(bool drawing) { drawing_ = drawing; }
+  // The parts of a frame, in drawing order. A part left out is prepared as usual but not
+  // drawn: what a frame saves without it is what it costs (RenderBench --parts).
+  enum Part : unsigned { kSky = 1, kOpaque = 2, kTrails = 4, kSeeThrough = 8, kWorldLabels = 16, kHud = 32 };
+  void LeaveOut(unsigned parts) { leftOut_ = parts; }
   // Draws the attached scene now (used again for a screenshot after the last frame).
   void Draw();
 
@@ -190,6 +194,7 @@ class SceneRenderer : public SceneSystem {
   FrameStats stats_;
   bool ready_ = false;
   bool drawing_ = true;
+  unsigned leftOut_ = 0;
 };
 
 }  // namespace engine
