@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include <glm/geometric.hpp>
@@ -59,7 +60,18 @@ void PathMesh::AddStrip(int count, int rings) {
       const std::uint32_t quad[6] = {a, b, a + 1, a + 1, b, b + 1};
       const std::uint32_t flipped[6] = {a, a + 1, b, a + 1, b + 1, b};
       const std::uint32_t* corners = flip ? flipped : quad;
-      mesh_.indices.insert(mesh_.indices.end(), corners, corners + 6);
+      for (int t = 0; t < 6; t += 3) {
+        std::uint32_t tri[3] = {corners[t], corners[t + 1], corners[t + 2]};
+        // Where a bend is tighter than the profile (the tube's corners), the inner side of
+        // the sweep folds over and its triangles turn against their normals: those are
+        // wound by their normals too, so the whole mesh faces one way and a renderer can
+        // skip its far side.
+        const glm::vec3& p0 = mesh_.positions[tri[0]];
+        const glm::vec3 face = glm::cross(mesh_.positions[tri[1]] - p0, mesh_.positions[tri[2]] - p0);
+        if (glm::dot(face, mesh_.normals[tri[0]] + mesh_.normals[tri[1]] + mesh_.normals[tri[2]]) < 0.0f)
+          std::swap(tri[1], tri[2]);
+        mesh_.indices.insert(mesh_.indices.end(), tri, tri + 3);
+      }
     }
 }
 

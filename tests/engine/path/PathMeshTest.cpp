@@ -2,6 +2,7 @@
 // the path changes.
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include <glm/geometric.hpp>
@@ -64,16 +65,21 @@ TEST(PathMesh, IsMadeAgainOnlyWhenItsPathChanges) {
   EXPECT_NEAR(far, 12.0f, 0.01f);
 }
 
-// Every face winds the way its normals point, whichever way the road runs, so a renderer
-// may skip the faces turned away from the viewer without losing any that face it.
-TEST(PathMesh, TroughTrianglesWindTheWayTheirNormalsFace) {
-  const std::vector<std::vector<glm::vec3>> roads = {
-      {{0, 0, 0}, {4, 0, 0}, {8, 0, 0}},
-      {{8, 0, 0}, {4, 0, 0}, {0, 0, 0}},
-      {{4, 0, 0}, {0, -0.5f, 4}, {-4, -1, 0}, {0, -1.5f, -4}, {4, -2, 0}},  // a downward loop
+// Every face winds the way its normals point, whichever way the road runs and however
+// tightly a tube bends (its inner side folds over there), so a renderer may skip the faces
+// turned away from the viewer without losing any that face it.
+TEST(PathMesh, TrianglesWindTheWayTheirNormalsFace) {
+  using Profile = engine::PathMesh::Profile;
+  const std::vector<std::pair<Profile, std::vector<glm::vec3>>> roads = {
+      {Profile::Trough, {{0, 0, 0}, {4, 0, 0}, {8, 0, 0}}},
+      {Profile::Trough, {{8, 0, 0}, {4, 0, 0}, {0, 0, 0}}},
+      {Profile::Trough, {{4, 0, 0}, {0, -0.5f, 4}, {-4, -1, 0}, {0, -1.5f, -4}, {4, -2, 0}}},  // a downward loop
+      {Profile::Tube, {{4, 0, 0}, {0, -0.5f, 4}, {-4, -1, 0}}},
+      // Bends tighter than the bore, as where the tube turns up the axis and out at the top.
+      {Profile::Tube, {{2, -4, 0}, {0, -4, 0}, {0, -3.5f, 0}, {0, 2, 0}, {0.6f, 2.3f, 0}, {1.5f, 2, 0}}},
   };
   for (std::size_t k = 0; k < roads.size(); ++k) {
-    SweptPath road(engine::PathMesh::Profile::Trough, roads[k]);
+    SweptPath road(roads[k].first, roads[k].second);
     const engine::Mesh& mesh = road.Mesh();
     ASSERT_FALSE(mesh.indices.empty());
     int against = 0;
