@@ -584,6 +584,7 @@ void SceneRenderer::DrawUi(const glm::mat4& matrix, std::size_t firstQuad, std::
   gl_.BindTexture(GL_TEXTURE_2D, atlasTexture_);
   gl_.BindVertexArray(uiVao_);
   constexpr int kPlain = -1;
+  constexpr int kOpaquePlain = -2;
   if (plain) {
     DrawUiRun(matrix, firstQuad, endQuad, kPlain);
   } else {
@@ -597,14 +598,20 @@ void SceneRenderer::DrawUi(const glm::mat4& matrix, std::size_t firstQuad, std::
         case UiShape::Button: return 1;
         case UiShape::Plain: break;
       }
-      return kPlain;
+      // An opaque plain quad (a panel's middle) needs no blending (which is on here): the
+      // rasteriser then writes its pixels without reading what lies under them.
+      bool opaque = true;
+      for (std::size_t c = 0; c < 4 && opaque; ++c) opaque = vertices[quad * 4 + c].color[3] == 255;
+      return opaque ? kOpaquePlain : kPlain;
     };
     std::size_t run = firstQuad;
     while (run < endQuad) {
       const int program = programOf(run);
       std::size_t end = run + 1;
       while (end < endQuad && programOf(end) == program) ++end;
+      if (program == kOpaquePlain) gl_.Disable(GL_BLEND);
       DrawUiRun(matrix, run, end, program);
+      if (program == kOpaquePlain) gl_.Enable(GL_BLEND);
       run = end;
     }
   }

@@ -126,7 +126,8 @@ class SceneRenderer : public SceneSystem {
   // Quads [firstQuad, endQuad) of the flat list, with the widget shader or the plain one.
   // Draws the quads in [firstQuad, endQuad), all plain or in runs of one kind each.
   void DrawUi(const glm::mat4& matrix, std::size_t firstQuad, std::size_t endQuad, bool plain = false);
-  // program: an index into uiPrograms_, or -1 for the plain program.
+  // program: an index into uiPrograms_, or negative for the plain program (-2: opaque
+  // quads, drawn with blending off).
   void DrawUiRun(const glm::mat4& matrix, std::size_t firstQuad, std::size_t endQuad, int program);
   void AddGraphic(const GraphicItem& item, const glm::mat4& toOutput, float pixelsPerUnit, float outlineAlpha,
                   const Rect& rect);
