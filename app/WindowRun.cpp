@@ -296,6 +296,7 @@ bool GameWindow::Quit() {
 }
 
 GameWorld& GameWindow::World() { return impl_->world; }
+engine::SceneRenderer* GameWindow::Renderer() { return impl_->renderer.get(); }
 engine::Scene& GameWindow::Scene() { return *impl_->scene; }
 int GameWindow::Width() const { return impl_->window.Width(); }
 int GameWindow::Height() const { return impl_->window.Height(); }
@@ -362,6 +363,7 @@ bool GameWindow::Quit() { return true; }
 void GameWindow::SetPaused(bool) {}
 engine::Storage* GameWindow::Store() { return nullptr; }
 GameWorld& GameWindow::World() { return impl_->world; }
+engine::SceneRenderer* GameWindow::Renderer() { return nullptr; }
 engine::Scene& GameWindow::Scene() { engine::AssertFailed("window", "a game window that never opened has no scene", __FILE__, __LINE__); }
 int GameWindow::Width() const { return 0; }
 int GameWindow::Height() const { return 0; }

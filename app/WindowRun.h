@@ -15,6 +15,7 @@
 
 namespace engine {
 class Scene;
+class SceneRenderer;
 class Storage;
 }
 
@@ -89,6 +90,8 @@ class GameWindow {
 
   GameWorld& World();
   engine::Scene& Scene();
+  // The window's renderer (null before Open, and in a build without a window).
+  engine::SceneRenderer* Renderer();
   int Width() const;
   int Height() const;
   // The OpenGL version, renderer and samples per pixel, for logs.

@@ -6,12 +6,14 @@
 // software renderer (LIBGL_ALWAYS_SOFTWARE=1), so machines compare alike.
 //
 //   RenderBench                          the runs, then the ratios
-//   RenderBench --child bare|triangle|game   one run, one line of figures
+//   RenderBench --parts                  what each part of the frame costs (below)
+//   RenderBench --child bare|triangle|game|parts   one run, its figures
 //   RenderBench --shot FILE [--frames N] [--grow] [--label] [--map M] [--size WxH]
 //                                        a screenshot of the game after N frames (default 1)
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -28,6 +30,7 @@
 #include "core/GameManager.h"
 #include "engine/render/GlProgram.h"
 #include "engine/render/RenderWindow.h"
+#include "engine/render/SceneRenderer.h"
 #include "engine/render/Screenshot.h"
 #include "engine/render/Shaders.h"
 #include "engine/scene/GameObject.h"
@@ -207,6 +210,86 @@ int RunGame() {
   return 0;
 }
 
+// The parts of a frame, each left out in turn; the last leaves out everything.
+struct Part {
+  const char* name;
+  unsigned leftOut;
+};
+constexpr unsigned kEverything = engine::SceneRenderer::kSky | engine::SceneRenderer::kOpaque |
+                                 engine::SceneRenderer::kTrails | engine::SceneRenderer::kSeeThrough |
+                                 engine::SceneRenderer::kWorldLabels | engine::SceneRenderer::kHud;
+constexpr Part kParts[] = {
+    {"sky", engine::SceneRenderer::kSky},
+    {"opaque meshes", engine::SceneRenderer::kOpaque},
+    {"trails", engine::SceneRenderer::kTrails},
+    {"see-through meshes", engine::SceneRenderer::kSeeThrough},
+    {"world labels", engine::SceneRenderer::kWorldLabels},
+    {"HUD", engine::SceneRenderer::kHud},
+    {"everything", kEverything},
+};
+
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0.0;
+  std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+  return v[v.size() / 2];
+}
+
+// The frame's CPU time whole and with each part left out, in short blocks that take
+// turns, so that a shared machine's changing load falls on every case alike; each case's
+// figure is the median of its blocks. Prints one line per case: the parts left out (0 for
+// the whole frame) and the milliseconds.
+int RunParts() {
+  std::string error;
+  const std::optional<SceneConfig> config = LoadDefaultScene(&error);
+  if (!config) return 1;
+  GameWindow game;
+  if (!game.Open(*config, BenchOptions(FreshDataDir("pinspiral-render-parts")), &error) || game.Renderer() == nullptr) {
+    std::fprintf(stderr, "RenderBench: %s\n", error.c_str());
+    return 2;
+  }
+  game.Frame();
+  if (!Grow(game)) std::fprintf(stderr, "RenderBench: map 0 did not fill up\n");
+  for (int i = 0; i < kWarmFrames; ++i) game.Frame();
+  std::vector<unsigned> cases = {0};
+  for (const Part& part : kParts) cases.push_back(part.leftOut);
+  constexpr int kRounds = 40;
+  constexpr int kBlockFrames = 8;
+  std::vector<std::vector<double>> blocks(cases.size());
+  for (int round = 0; round < kRounds; ++round)
+    for (std::size_t k = 0; k < cases.size(); ++k) {
+      game.Renderer()->LeaveOut(cases[k]);
+      // A frame to settle: the first draw after a change may rebuild the driver's state.
+      game.Frame();
+      const double cpu = ProcessCpuSeconds();
+      for (int f = 0; f < kBlockFrames; ++f) game.Frame();
+      blocks[k].push_back((ProcessCpuSeconds() - cpu) * 1000.0 / kBlockFrames);
+    }
+  game.Renderer()->LeaveOut(0);
+  game.Quit();
+  for (std::size_t k = 0; k < cases.size(); ++k) std::printf("%u %.4f\n", cases[k], Median(blocks[k]));
+  return 0;
+}
+
+int ReportParts(const char* self) {
+  const std::string command = std::string("LIBGL_ALWAYS_SOFTWARE=1 '") + self + "' --child parts";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return 1;
+  std::vector<std::pair<unsigned, double>> figures;
+  unsigned leftOut = 0;
+  double ms = 0.0;
+  while (std::fscanf(pipe, "%u %lf", &leftOut, &ms) == 2) figures.emplace_back(leftOut, ms);
+  if (pclose(pipe) != 0 || figures.size() != std::size(kParts) + 1) {
+    std::fputs("RenderBench: the measured run failed (is there a display? try xvfb-run)\n", stderr);
+    return 1;
+  }
+  const double whole = figures[0].second;
+  std::printf("map 0 grown, CPU per frame (median of blocks): whole frame %.3f ms\n", whole);
+  for (std::size_t k = 0; k < std::size(kParts); ++k)
+    std::printf("  without %-20s %7.3f ms   the part costs %6.3f ms\n", kParts[k].name, figures[k + 1].second,
+                whole - figures[k + 1].second);
+  return 0;
+}
+
 int RunShot(const std::vector<std::string>& args) {
   std::string path;
   std::int64_t frames = 1;
@@ -279,17 +362,20 @@ int main(int argc, char** argv) {
   if (args.size() == 2 && args[0] == "--child") {
     if (args[1] == "bare") return RunBare();
     if (args[1] == "triangle") return RunTriangle();
+    if (args[1] == "parts") return RunParts();
     return RunGame();
   }
   if (!args.empty() && args[0] == "--shot") return RunShot(args);
-  if (!args.empty()) {
-    std::fputs("usage: RenderBench [--child bare|triangle|game | --shot FILE [--frames N] [--grow] [--label] [--map M] [--size WxH]]\n",
+  const bool parts = args.size() == 1 && args[0] == "--parts";
+  if (!args.empty() && !parts) {
+    std::fputs("usage: RenderBench [--parts | --child bare|triangle|game|parts | --shot FILE [--frames N] [--grow] [--label] [--map M] [--size WxH]]\n",
                stderr);
     return 2;
   }
   char self[4096] = {};
   const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
   if (n <= 0) return 1;
+  if (parts) return ReportParts(self);
   Figures bare;
   Figures triangle;
   Figures game;

@@ -211,9 +211,14 @@ void AddPathLook(engine::Scene& scene, engine::Path& path, engine::PathMesh::Pro
   sweep.lift = profile == engine::PathMesh::Profile::Trough ? kClearance : 0.0f;
   sweep.thickness = 0.1f;
   // Coarse enough to stay cheap on a phone with the road at its longest, fine enough that
-  // the loops look round.
+  // the loops look round: the road has a ring every 12 degrees of turn (on a loop about
+  // 0.85 units apart, within a pixel of the true curve at the usual zoom). The tube keeps
+  // even rings: in its bends, tighter than its bore, more rings would only sharpen the
+  // fold on the inner side into a visible spike.
   sweep.sides = 10;
-  sweep.spacing = 0.7f;
+  const bool road = profile == engine::PathMesh::Profile::Trough;
+  sweep.spacing = road ? 2.0f : 0.7f;
+  sweep.turnDegrees = road ? 12.0f : 0.0f;
   engine::AssetStore& assets = Service<engine::AssetStore>(scene);
   engine::Material& material = assets.AddMaterial(engine::Material(object.name));
   material.SetColor("_Color", colour);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include <glm/geometric.hpp>
@@ -59,8 +60,59 @@ void PathMesh::AddStrip(int count, int rings) {
       const std::uint32_t quad[6] = {a, b, a + 1, a + 1, b, b + 1};
       const std::uint32_t flipped[6] = {a, a + 1, b, a + 1, b + 1, b};
       const std::uint32_t* corners = flip ? flipped : quad;
-      mesh_.indices.insert(mesh_.indices.end(), corners, corners + 6);
+      for (int t = 0; t < 6; t += 3) {
+        std::uint32_t tri[3] = {corners[t], corners[t + 1], corners[t + 2]};
+        // Where a bend is tighter than the profile (the tube's corners), the inner side of
+        // the sweep folds over and its triangles turn against their normals: those are
+        // wound by their normals too, so the whole mesh faces one way and a renderer can
+        // skip its far side.
+        const glm::vec3& p0 = mesh_.positions[tri[0]];
+        const glm::vec3 face = glm::cross(mesh_.positions[tri[1]] - p0, mesh_.positions[tri[2]] - p0);
+        if (glm::dot(face, mesh_.normals[tri[0]] + mesh_.normals[tri[1]] + mesh_.normals[tri[2]]) < 0.0f)
+          std::swap(tri[1], tri[2]);
+        mesh_.indices.insert(mesh_.indices.end(), tri, tri + 3);
+      }
     }
+}
+
+void PathMesh::PlaceRings(float length) {
+  ringAt_.clear();
+  // A path from a hostile save may be astronomically long: the ring count is bounded
+  // (and worked out in float, where it cannot overflow an int).
+  const float most = std::max(spacing, 0.01f);
+  const float wanted = std::ceil(length / most) + 1.0f;
+  if (!(turnDegrees > 0.0f)) {
+    const int rings = wanted >= static_cast<float>(kMaxRings) ? kMaxRings : std::max(2, static_cast<int>(wanted));
+    for (int r = 0; r < rings; ++r)
+      ringAt_.push_back(length * static_cast<float>(r) / static_cast<float>(rings - 1));
+    return;
+  }
+  // Looked at in steps of an eighth of the spacing (fewer on a very long path): a ring goes
+  // at the last step before the turn from the last ring passes the limit.
+  constexpr int kStepsPerSpacing = 8;
+  const float steps = std::min(std::ceil(length / most) * kStepsPerSpacing, static_cast<float>(kMaxRings * kStepsPerSpacing));
+  const int count = std::max(2, static_cast<int>(steps));
+  const float step = length / static_cast<float>(count);
+  const float cosLimit = std::cos(glm::radians(std::min(turnDegrees, 90.0f)));
+  PathSample last = path->EvaluateAtDistance(0.0f);
+  float lastAt = 0.0f;
+  float previousAt = 0.0f;
+  PathSample previous = last;
+  ringAt_.push_back(0.0f);
+  for (int i = 1; i <= count && static_cast<int>(ringAt_.size()) < kMaxRings - 1; ++i) {
+    const float at = i == count ? length : step * static_cast<float>(i);
+    const PathSample sample = path->EvaluateAtDistance(at);
+    const bool tooFar = at - lastAt > most * 1.0001f;
+    const bool turned = glm::dot(last.forward, sample.forward) < cosLimit || glm::dot(last.up, sample.up) < cosLimit;
+    if ((tooFar || turned) && previousAt > lastAt) {
+      ringAt_.push_back(previousAt);
+      last = previous;
+      lastAt = previousAt;
+    }
+    previous = sample;
+    previousAt = at;
+  }
+  ringAt_.push_back(length);
 }
 
 void PathMesh::Rebuild() {
@@ -75,10 +127,8 @@ void PathMesh::Rebuild() {
 
   const float length = path->GetLength();
   if (path->GetPointCount() < 2 || !(length > 0.0f) || !std::isfinite(length)) return;
-  // A path from a hostile save may be astronomically long: the ring count is bounded
-  // (and worked out in float, where it cannot overflow an int).
-  const float wanted = std::ceil(length / std::max(spacing, 0.01f)) + 1.0f;
-  const int rings = wanted >= static_cast<float>(kMaxRings) ? kMaxRings : std::max(2, static_cast<int>(wanted));
+  PlaceRings(length);
+  const int rings = static_cast<int>(ringAt_.size());
   const int segments = std::clamp(sides, 3, kMaxSides);
 
   // The profile's surfaces, each a polyline with a normal per point.
@@ -141,8 +191,7 @@ void PathMesh::Rebuild() {
   std::vector<glm::vec3> ups(static_cast<std::size_t>(rings));
   glm::vec3 carried(0.0f);
   for (int r = 0; r < rings; ++r) {
-    const float d = length * static_cast<float>(r) / static_cast<float>(rings - 1);
-    const PathSample sample = path->EvaluateAtDistance(d);
+    const PathSample sample = path->EvaluateAtDistance(ringAt_[static_cast<std::size_t>(r)]);
     glm::vec3 up = sample.up;
     // A ring has no right way up; carrying the last frame along keeps it from twisting
     // where the tube turns vertical and the path's own up has to jump.

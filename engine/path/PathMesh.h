@@ -4,6 +4,7 @@
 // rebuilt only when the path is rebuilt (its version changes) or its object moves, so a
 // road that stands still costs two comparisons a frame and no allocation.
 #include <cstdint>
+#include <vector>
 
 #include "engine/scene/Component.h"
 #include "engine/scene/Mesh.h"
@@ -26,9 +27,13 @@ class PathMesh : public Component {
   // Degrees of the trough's arc, centred on its lowest point (180 is a half pipe).
   float troughArc = 200.0f;
   // Segments around the profile (the trough's outside, mostly out of sight, gets fewer)
-  // and world units between rings along the path.
+  // and world units between rings along the path: evenly spaced, or with turnDegrees
+  // above 0 at most spacing apart and closer where the path bends, so that its direction
+  // and its up turn by at most turnDegrees from ring to ring (a straight stretch needs
+  // few rings, a tight bend gets enough to stay round).
   int sides = 14;
   float spacing = 0.25f;
+  float turnDegrees = 0.0f;
 
   // The path to follow (else the one on this object) and the filter that shows the mesh.
   Path* path = nullptr;
@@ -44,8 +49,11 @@ class PathMesh : public Component {
  private:
   // Quads between neighbouring rings of the last count x rings vertices added.
   void AddStrip(int count, int rings);
+  // The distances along the path where the rings go, from 0 to length.
+  void PlaceRings(float length);
 
   Mesh mesh_;
+  std::vector<float> ringAt_;
   std::uint64_t builtPathVersion_ = 0;
   std::uint64_t builtPoseVersion_ = 0;
   bool built_ = false;

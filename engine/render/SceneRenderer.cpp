@@ -250,28 +250,29 @@ void SceneRenderer::Draw() {
                                       static_cast<float>(std::max(scene_->screenHeight, 1)), -1.0f, 1.0f);
   gl_.Disable(GL_DEPTH_TEST);
   gl_.Disable(GL_BLEND);
-  DrawUi(pixels, 0, skyEnd, true);
+  const auto shown = [&](Part part) { return (leftOut_ & part) == 0; };
+  if (shown(kSky)) DrawUi(pixels, 0, skyEnd, true);
 
   if (camera != nullptr) {
     const glm::mat4 viewProj = camera->ProjectionMatrix() * camera->ViewMatrix();
     CollectMeshes();
     gl_.Enable(GL_DEPTH_TEST);
     gl_.DepthFunc(GL_LEQUAL);
-    DrawMeshes(viewProj, *camera, false);
+    if (shown(kOpaque)) DrawMeshes(viewProj, *camera, false);
     gl_.Enable(GL_BLEND);
     gl_.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     gl_.DepthMask(GL_FALSE);
-    DrawUi(viewProj, skyEnd, trailsEnd, true);
-    DrawMeshes(viewProj, *camera, true);
+    if (shown(kTrails)) DrawUi(viewProj, skyEnd, trailsEnd, true);
+    if (shown(kSeeThrough)) DrawMeshes(viewProj, *camera, true);
     // Labels stay readable wherever the road passes in front of them.
     gl_.Disable(GL_DEPTH_TEST);
-    DrawUi(viewProj, trailsEnd, worldEnd);
+    if (shown(kWorldLabels)) DrawUi(viewProj, trailsEnd, worldEnd);
   }
   gl_.Disable(GL_DEPTH_TEST);
   gl_.DepthMask(GL_FALSE);
   gl_.Enable(GL_BLEND);
   gl_.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  DrawUi(pixels, worldEnd, screenEnd);
+  if (shown(kHud)) DrawUi(pixels, worldEnd, screenEnd);
 
   stats_.worldQuads = static_cast<int>(worldEnd - trailsEnd);
   stats_.screenQuads = static_cast<int>(screenEnd - worldEnd);
@@ -576,6 +577,7 @@ void SceneRenderer::DrawUi(const glm::mat4& matrix, std::size_t firstQuad, std::
   gl_.BindTexture(GL_TEXTURE_2D, atlasTexture_);
   gl_.BindVertexArray(uiVao_);
   constexpr int kPlain = -1;
+  constexpr int kOpaquePlain = -2;
   if (plain) {
     DrawUiRun(matrix, firstQuad, endQuad, kPlain);
   } else {
@@ -589,14 +591,20 @@ void SceneRenderer::DrawUi(const glm::mat4& matrix, std::size_t firstQuad, std::
         case UiShape::Button: return 1;
         case UiShape::Plain: break;
       }
-      return kPlain;
+      // An opaque plain quad (a panel's middle) needs no blending (which is on here): the
+      // rasteriser then writes its pixels without reading what lies under them.
+      bool opaque = true;
+      for (std::size_t c = 0; c < 4 && opaque; ++c) opaque = vertices[quad * 4 + c].color[3] == 255;
+      return opaque ? kOpaquePlain : kPlain;
     };
     std::size_t run = firstQuad;
     while (run < endQuad) {
       const int program = programOf(run);
       std::size_t end = run + 1;
       while (end < endQuad && programOf(end) == program) ++end;
+      if (program == kOpaquePlain) gl_.Disable(GL_BLEND);
       DrawUiRun(matrix, run, end, program);
+      if (program == kOpaquePlain) gl_.Enable(GL_BLEND);
       run = end;
     }
   }

@@ -72,6 +72,10 @@ class SceneRenderer : public SceneSystem {
   }
   // Off: the render slot draws nothing (a scene run ahead without being shown).
   void SetDrawing(bool drawing) { drawing_ = drawing; }
+  // The parts of a frame, in drawing order. A part left out is prepared as usual but not
+  // drawn: what a frame saves without it is what it costs (RenderBench --parts).
+  enum Part : unsigned { kSky = 1, kOpaque = 2, kTrails = 4, kSeeThrough = 8, kWorldLabels = 16, kHud = 32 };
+  void LeaveOut(unsigned parts) { leftOut_ = parts; }
   // Draws the attached scene now (used again for a screenshot after the last frame).
   void Draw();
 
@@ -127,7 +131,8 @@ class SceneRenderer : public SceneSystem {
   // Quads [firstQuad, endQuad) of the flat list, with the widget shader or the plain one.
   // Draws the quads in [firstQuad, endQuad), all plain or in runs of one kind each.
   void DrawUi(const glm::mat4& matrix, std::size_t firstQuad, std::size_t endQuad, bool plain = false);
-  // program: an index into uiPrograms_, or -1 for the plain program.
+  // program: an index into uiPrograms_, or negative for the plain program (-2: opaque
+  // quads, drawn with blending off).
   void DrawUiRun(const glm::mat4& matrix, std::size_t firstQuad, std::size_t endQuad, int program);
   void AddGraphic(const GraphicItem& item, const glm::mat4& toOutput, float pixelsPerUnit, float outlineAlpha,
                   const Rect& rect);
@@ -196,6 +201,7 @@ class SceneRenderer : public SceneSystem {
   FrameStats stats_;
   bool ready_ = false;
   bool drawing_ = true;
+  unsigned leftOut_ = 0;
 };
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 // the path changes.
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include <glm/geometric.hpp>
@@ -64,16 +65,21 @@ TEST(PathMesh, IsMadeAgainOnlyWhenItsPathChanges) {
   EXPECT_NEAR(far, 12.0f, 0.01f);
 }
 
-// Every face winds the way its normals point, whichever way the road runs, so a renderer
-// may skip the faces turned away from the viewer without losing any that face it.
-TEST(PathMesh, TroughTrianglesWindTheWayTheirNormalsFace) {
-  const std::vector<std::vector<glm::vec3>> roads = {
-      {{0, 0, 0}, {4, 0, 0}, {8, 0, 0}},
-      {{8, 0, 0}, {4, 0, 0}, {0, 0, 0}},
-      {{4, 0, 0}, {0, -0.5f, 4}, {-4, -1, 0}, {0, -1.5f, -4}, {4, -2, 0}},  // a downward loop
+// Every face winds the way its normals point, whichever way the road runs and however
+// tightly a tube bends (its inner side folds over there), so a renderer may skip the faces
+// turned away from the viewer without losing any that face it.
+TEST(PathMesh, TrianglesWindTheWayTheirNormalsFace) {
+  using Profile = engine::PathMesh::Profile;
+  const std::vector<std::pair<Profile, std::vector<glm::vec3>>> roads = {
+      {Profile::Trough, {{0, 0, 0}, {4, 0, 0}, {8, 0, 0}}},
+      {Profile::Trough, {{8, 0, 0}, {4, 0, 0}, {0, 0, 0}}},
+      {Profile::Trough, {{4, 0, 0}, {0, -0.5f, 4}, {-4, -1, 0}, {0, -1.5f, -4}, {4, -2, 0}}},  // a downward loop
+      {Profile::Tube, {{4, 0, 0}, {0, -0.5f, 4}, {-4, -1, 0}}},
+      // Bends tighter than the bore, as where the tube turns up the axis and out at the top.
+      {Profile::Tube, {{2, -4, 0}, {0, -4, 0}, {0, -3.5f, 0}, {0, 2, 0}, {0.6f, 2.3f, 0}, {1.5f, 2, 0}}},
   };
   for (std::size_t k = 0; k < roads.size(); ++k) {
-    SweptPath road(engine::PathMesh::Profile::Trough, roads[k]);
+    SweptPath road(roads[k].first, roads[k].second);
     const engine::Mesh& mesh = road.Mesh();
     ASSERT_FALSE(mesh.indices.empty());
     int against = 0;
@@ -146,6 +152,50 @@ TEST(PathMesh, AnAstronomicallyLongPathMakesABoundedMesh) {
   SetPoints(*road.path, {{0, 0, 0}, {3.4e38f, 3.4e38f, 3.4e38f}, {-3.4e38f, 0, 0}});
   road.scene.Tick(1.0 / 60.0);
   EXPECT_LE(road.Mesh().positions.size(), 4096u * 65u);
+}
+
+}  // namespace
+
+namespace {
+
+// The ring centres of a tube's mesh, in order along the path.
+std::vector<glm::vec3> RingCentres(const engine::PathMesh& sweep) {
+  const engine::Mesh& mesh = sweep.GetMesh();
+  const std::size_t ring = static_cast<std::size_t>(sweep.sides) + 1;
+  std::vector<glm::vec3> centres;
+  for (std::size_t start = 0; start + ring <= mesh.positions.size(); start += ring) {
+    glm::vec3 centre(0.0f);
+    for (std::size_t i = 0; i + 1 < ring; ++i) centre += mesh.positions[start + i];
+    centres.push_back(centre / static_cast<float>(ring - 1));
+  }
+  return centres;
+}
+
+// Rings placed by turn: a straight stretch gets one every `spacing`, a bend one every
+// few degrees of turn, and nowhere are two rings further apart than `spacing`.
+TEST(PathMesh, RingsFollowTheTurnOfThePath) {
+  SweptPath straight(engine::PathMesh::Profile::Tube, {{0, 0, 0}, {4, 0, 0}, {8, 0, 0}});
+  straight.sweep->spacing = 2.0f;
+  straight.sweep->turnDegrees = 12.0f;
+  straight.sweep->Rebuild();
+  EXPECT_EQ(RingCentres(*straight.sweep).size(), 5u) << "8 units straight, a ring every 2";
+
+  SweptPath loop(engine::PathMesh::Profile::Tube, {{4, 0, 0}, {0, -0.5f, 4}, {-4, -1, 0}, {0, -1.5f, -4}, {4, -2, 0}});
+  loop.sweep->spacing = 2.0f;
+  loop.sweep->turnDegrees = 12.0f;
+  loop.sweep->Rebuild();
+  const std::vector<glm::vec3> centres = RingCentres(*loop.sweep);
+  // A full turn in steps of at most 12 degrees (and a little more, where the
+  // interpolated curve bends more than a circle would).
+  EXPECT_GE(centres.size(), 31u);
+  EXPECT_LE(centres.size(), 60u);
+  for (std::size_t i = 0; i + 2 < centres.size(); ++i) {
+    const glm::vec3 a = centres[i + 1] - centres[i];
+    const glm::vec3 b = centres[i + 2] - centres[i + 1];
+    EXPECT_LE(glm::length(a), 2.0f + 1e-3f) << i;
+    // The chords between rings turn by about the rings' turn.
+    EXPECT_GT(glm::dot(glm::normalize(a), glm::normalize(b)), std::cos(glm::radians(14.0f))) << i;
+  }
 }
 
 }  // namespace
