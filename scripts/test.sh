@@ -25,10 +25,21 @@ fuzz_seconds="${PINSPIRAL_FUZZ_SECONDS:-45}"
 names=()
 results=()
 times=()
+cpus=()
 failed=0
 started=$(date +%s)
 
 clock() { printf '%d:%02d' $(($1 / 60)) $(($1 % 60)); }
+
+# The processor seconds (user and system) of every process this script has waited for.
+child_cpu() {
+  local line
+  line=$(times | tail -1)
+  awk -v l="$line" 'BEGIN {
+    n = split(l, f, " "); total = 0
+    for (i = 1; i <= n; i++) { split(f[i], p, "m"); sub("s", "", p[2]); total += p[1] * 60 + p[2] }
+    printf "%d", total }'
+}
 
 # stage NAME NEEDS COMMAND...: runs COMMAND as one stage, unless the stage NEEDS (or
 # "-" for none) did not pass.
@@ -39,31 +50,32 @@ stage() {
   if [ "$needs" != - ]; then
     for i in "${!names[@]}"; do
       if [ "${names[$i]}" = "$needs" ] && [ "${results[$i]}" != passed ]; then
-        names+=("$name"); results+=("skipped ($needs did not pass)"); times+=(0)
+        names+=("$name"); results+=("skipped ($needs did not pass)"); times+=(0); cpus+=(0)
         echo "=== $name: skipped, $needs did not pass"
         return
       fi
     done
   fi
   echo "=== $name"
-  local start=$(date +%s)
+  local start=$(date +%s) cpu_start=$(child_cpu)
   if "$@"; then result=passed; else result="FAILED (exit $?)"; failed=1; fi
-  local took=$(($(date +%s) - start))
-  names+=("$name"); results+=("$result"); times+=("$took")
-  echo "=== $name: $result in $(clock "$took")"
+  local took=$(($(date +%s) - start)) cpu=$(($(child_cpu) - cpu_start))
+  names+=("$name"); results+=("$result"); times+=("$took"); cpus+=("$cpu")
+  echo "=== $name: $result in $(clock "$took") ($(clock "$cpu") processor time)"
 }
 
 note() {
-  names+=("$1"); results+=("$2"); times+=(0)
+  names+=("$1"); results+=("$2"); times+=(0); cpus+=(0)
   echo "=== $1: $2"
 }
 
 summary() {
   echo
-  echo "=== test.sh: $jobs jobs, $(clock $(($(date +%s) - started))) in all"
+  echo "=== test.sh: $jobs jobs, $(clock $(($(date +%s) - started))) in all, $(clock "$(child_cpu)") processor time"
   local i
+  printf '  %-16s %6s %8s\n' stage took cpu
   for i in "${!names[@]}"; do
-    printf '  %-16s %6s  %s\n' "${names[$i]}" "$(clock "${times[$i]}")" "${results[$i]}"
+    printf '  %-16s %6s %8s  %s\n' "${names[$i]}" "$(clock "${times[$i]}")" "$(clock "${cpus[$i]}")" "${results[$i]}"
   done
   if ((failed)); then echo "=== test.sh: FAILED"; else echo "=== test.sh: every stage passed"; fi
 }
