@@ -31,14 +31,13 @@ started=$(date +%s)
 
 clock() { printf '%d:%02d' $(($1 / 60)) $(($1 % 60)); }
 
-# The processor seconds (user and system) of every process this script has waited for.
+# The processor seconds (user and system) of every process this script has waited for,
+# into cpu_now (read in this shell: a subshell would have no children of its own).
+cpu_now=0
 child_cpu() {
-  local line
-  line=$(times | tail -1)
-  awk -v l="$line" 'BEGIN {
-    n = split(l, f, " "); total = 0
-    for (i = 1; i <= n; i++) { split(f[i], p, "m"); sub("s", "", p[2]); total += p[1] * 60 + p[2] }
-    printf "%d", total }'
+  local f
+  read -r -a f < /proc/$$/stat
+  cpu_now=$(((f[15] + f[16]) / 100))
 }
 
 # stage NAME NEEDS COMMAND...: runs COMMAND as one stage, unless the stage NEEDS (or
@@ -57,9 +56,11 @@ stage() {
     done
   fi
   echo "=== $name"
-  local start=$(date +%s) cpu_start=$(child_cpu)
+  local start=$(date +%s) cpu_start
+  child_cpu; cpu_start=$cpu_now
   if "$@"; then result=passed; else result="FAILED (exit $?)"; failed=1; fi
-  local took=$(($(date +%s) - start)) cpu=$(($(child_cpu) - cpu_start))
+  child_cpu
+  local took=$(($(date +%s) - start)) cpu=$((cpu_now - cpu_start))
   names+=("$name"); results+=("$result"); times+=("$took"); cpus+=("$cpu")
   echo "=== $name: $result in $(clock "$took") ($(clock "$cpu") processor time)"
 }
@@ -71,7 +72,8 @@ note() {
 
 summary() {
   echo
-  echo "=== test.sh: $jobs jobs, $(clock $(($(date +%s) - started))) in all, $(clock "$(child_cpu)") processor time"
+  child_cpu
+  echo "=== test.sh: $jobs jobs, $(clock $(($(date +%s) - started))) in all, $(clock "$cpu_now") processor time"
   local i
   printf '  %-16s %6s %8s\n' stage took cpu
   for i in "${!names[@]}"; do
