@@ -25,7 +25,7 @@ UIManager* UIManager::instance = nullptr;
 
 namespace {
 
-constexpr const char* kMoneyKey = "Money";
+constexpr const char* kUiMoneyKey = "Money";
 constexpr int kCheatMoney = 1000000000;
 constexpr float kAdsMessageRise = 300.0f;
 constexpr float kAdsMessageSeconds = 2.0f;
@@ -61,7 +61,7 @@ void UIManager::Awake() {
 }
 
 void UIManager::Start() {
-  SetGoldText(MoneyText(engine::PlayerPrefs::GetInt(kMoneyKey, 0), 2));
+  SetGoldText(MoneyText(engine::PlayerPrefs::GetInt(kUiMoneyKey, 0), 2));
   // The game controller has loaded the save by now.
   if (panelSetting != nullptr) panelSetting->LoadSetting();
   if (ballLayout != nullptr) {
@@ -110,7 +110,7 @@ void UIManager::CheckButtonInteractable(ButtonType type, bool interact) {
 }
 
 bool UIManager::StillPressable(const UIUnlockButton& button) const {
-  if (engine::PlayerPrefs::GetInt(kMoneyKey, 0) < button._cost) return false;
+  if (engine::PlayerPrefs::GetInt(kUiMoneyKey, 0) < button._cost) return false;
   RoadManager* road = CurrentRoad();
   if (road == nullptr) return true;
   if (&button == _btnAddBall) return !road->IsMaxBall();
@@ -122,7 +122,7 @@ bool UIManager::StillPressable(const UIUnlockButton& button) const {
 
 void UIManager::UpdateButtonPrice() {
   // One reading of the money for every comparison below.
-  const int money = engine::PlayerPrefs::GetInt(kMoneyKey, 0);
+  const int money = engine::PlayerPrefs::GetInt(kUiMoneyKey, 0);
   SetGoldText(MoneyText(money, 2));
   RoadManager* road = CurrentRoad();
 
@@ -287,9 +287,9 @@ void UIManager::UpdateUnlockMapPrice() {
 void UIManager::SubtractMoney(int cost) {
   // The design leaves money unfloored; the difference is formed in 64 bits so a huge
   // cost cannot wrap it round to a fortune.
-  const std::int64_t money = engine::PlayerPrefs::GetInt(kMoneyKey, 0);
+  const std::int64_t money = engine::PlayerPrefs::GetInt(kUiMoneyKey, 0);
   const int after = IntMath::SaturateToInt32(money - cost);
-  engine::PlayerPrefs::SetInt(kMoneyKey, after);
+  engine::PlayerPrefs::SetInt(kUiMoneyKey, after);
   if (GameManager* game = GameManager::Instance(); game != nullptr && money != after) {
     GameManager::MoneyFlows& flows = game->moneyFlows;
     flows.charged += money - after;
@@ -331,7 +331,7 @@ void UIManager::MoneyChangeShow(std::string_view txt) {
   if (txtMoneyChange != nullptr) txtMoneyChange->SetText(txt);
 }
 
-void UIManager::CheatAddMoney() { engine::PlayerPrefs::SetInt(kMoneyKey, kCheatMoney); }
+void UIManager::CheatAddMoney() { engine::PlayerPrefs::SetInt(kUiMoneyKey, kCheatMoney); }
 
 void UIManager::EnableCheat() {
   isCheatOn = true;
