@@ -83,7 +83,7 @@ summary() {
 }
 
 release_build() {
-  cmake --preset default && cmake --build --preset default -j "$jobs"
+  cmake --preset default -DPINSPIRAL_BUILD_BENCH=OFF && cmake --build --preset default -j "$jobs"
 }
 # The release build runs every test once: it is the optimised code the game ships, the
 # one the ARM comparison and the pinned values are made with; it plays the robot
