@@ -402,7 +402,9 @@ TEST(AutoplayedHour, BuysMergesExpandsAndTheNextRunGoesOn) {
   // The same command line as the ARM cross-check's; its summary line is pinned.
   const auto played = testing_support::RunCommand(Binary() + " --headless " + kHourPlayed + " --data-dir " + dir.Str());
   ASSERT_EQ(played.exitCode, 0) << played.err;
-  if (kPlaysThePinnedHour) EXPECT_TRUE(pinned::MatchesPinned("autoplayed-hour.txt", played.out));
+  if (kPlaysThePinnedHour) {
+    EXPECT_TRUE(pinned::MatchesPinned("autoplayed-hour.txt", played.out));
+  }
   const auto hour = nlohmann::json::parse(played.out);
   ASSERT_EQ(hour["roads"].size(), 3u);
   const auto& road = hour["roads"][0];
