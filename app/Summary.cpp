@@ -22,7 +22,7 @@
 
 namespace {
 
-std::string TextOf(const engine::Text* label) { return label != nullptr ? label->GetText() : std::string(); }
+std::string LabelText(const engine::Text* label) { return label != nullptr ? label->GetText() : std::string(); }
 
 // Hundredths of a pixel are plenty, and keep the line short.
 double Pixels(float value) { return std::round(static_cast<double>(value) * 100.0) / 100.0; }
@@ -44,7 +44,7 @@ nlohmann::ordered_json RectOf(const engine::Button* button) {
 
 nlohmann::ordered_json ButtonOf(const engine::Text* label, const engine::Button* button) {
   nlohmann::ordered_json b;
-  b["label"] = TextOf(label);
+  b["label"] = LabelText(label);
   b["interactable"] = button != nullptr && button->interactable;
   b["rect"] = RectOf(button);
   return b;
@@ -68,7 +68,7 @@ bool Visible(const UIUnlockButton* button) {
 nlohmann::ordered_json HudOf(const UIManager* hud) {
   if (hud == nullptr) return nullptr;
   nlohmann::ordered_json h;
-  h["money"] = TextOf(hud->_txtGold);
+  h["money"] = LabelText(hud->_txtGold);
   h["add_ball"] = PricedButton(hud->_btnAddBall);
   h["add_pin"] = PricedButton(hud->_btnAddPin);
   h["merge"] = PricedButton(hud->_btnMergeBall);
@@ -84,10 +84,10 @@ nlohmann::ordered_json HudOf(const UIManager* hud) {
     for (const UIBallTypeOnMap* cell : hud->ballLayout->ListBallType()) {
       if (cell == nullptr) continue;
       nlohmann::ordered_json c;
-      c["level"] = TextOf(cell->_ballLevel);
+      c["level"] = LabelText(cell->_ballLevel);
       c["locked"] = cell->_lockModel != nullptr ? cell->_lockModel->activeSelf() : !cell->_isUnlock;
-      c["count"] = TextOf(cell->_numOfBallType);
-      c["income"] = TextOf(cell->_income);
+      c["count"] = LabelText(cell->_numOfBallType);
+      c["income"] = LabelText(cell->_income);
       cells.push_back(std::move(c));
     }
   }

@@ -9,7 +9,13 @@
 #include <cstdlib>
 #include <new>
 
-#if defined(__SANITIZE_ADDRESS__)
+// GCC says so with __SANITIZE_ADDRESS__, clang with __has_feature.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PINSPIRAL_SANITISED_HEAP 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(PINSPIRAL_SANITISED_HEAP)
 #define PINSPIRAL_COUNT_ALLOCATIONS 0
 #else
 #define PINSPIRAL_COUNT_ALLOCATIONS 1

@@ -25,9 +25,9 @@
 
 namespace {
 
-constexpr const char* kMoneyKey = "Money";
+constexpr const char* kMoneyPref = "Money";
 
-RoadManager* CurrentRoad() {
+RoadManager* RoadInPlay() {
   const GameManager* game = GameManager::Instance();
   return game != nullptr ? game->RoadManager() : nullptr;
 }
@@ -52,7 +52,7 @@ void BallControl::InitPath(float distance) {
   if (_rigidbody == nullptr) _rigidbody = gameObject().GetComponent<engine::Rigidbody>();
   if (_follower == nullptr) _follower = gameObject().GetComponent<engine::PathFollower>();
   if (_follower == nullptr) return;
-  const RoadManager* road = CurrentRoad();
+  const RoadManager* road = RoadInPlay();
   engine::Path* movePath = road != nullptr ? road->MovePath() : nullptr;
   if (_follower->GetPath() == nullptr || _follower->GetPath() != movePath) _follower->SetPath(movePath);
   if (const GameManager* game = GameManager::Instance()) _follower->followSpeed = game->defaultSpeedGlobal;
@@ -189,13 +189,13 @@ void BallControl::OnStartRoute() {
 }
 
 void BallControl::OnEndRouteReach() {
-  RoadManager* road = CurrentRoad();
+  RoadManager* road = RoadInPlay();
   if (road != nullptr && road->CheckQueueBall()) road->AddBallToQueueList(_model, this, false);
 }
 
 void BallControl::CollectMoney() {
   // Money is one 32-bit amount; a sum past its range stops at the top instead of wrapping.
-  const int before = engine::PlayerPrefs::GetInt(kMoneyKey, 0);
+  const int before = engine::PlayerPrefs::GetInt(kMoneyPref, 0);
   const int money = IntMath::SaturatingAdd(before, _model->Income);
   if (GameManager* game = GameManager::Instance()) game->moneyFlows.pins += std::int64_t{money} - before;
   UIManager* hud = UIManager::Instance();
@@ -203,7 +203,7 @@ void BallControl::CollectMoney() {
     hud->ShowMoney(money);
     hud->ShakeMoneyIcon();
   }
-  engine::PlayerPrefs::SetInt(kMoneyKey, money);
+  engine::PlayerPrefs::SetInt(kMoneyPref, money);
   // The HUD re-decides which priced buttons the new sum affords.
   if (UIManager::_OnUpdatePriceButton.HasCallbacks()) UIManager::_OnUpdatePriceButton.Invoke();
 }

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Fuzzes the three loaders (the save, the preferences, the scene file) for SECONDS each
-# (default 60). Builds the fuzz preset; each target runs in a temporary folder of its own
+# (default 60). Builds the fuzz targets of the asan preset; each target runs in a temporary folder of its own
 # (its corpus copy, its data files, its log), removed afterwards, on a copy of its seed
 # corpus under fuzz/corpus/, side by side when the machine has more than one core. Prints
 # one summary line per target and exits non-zero on any finding; findings are kept in
-# build/fuzz/findings/.
+# build/asan/findings/.
 set -euo pipefail
 
 seconds="${1:-60}"
@@ -24,10 +24,13 @@ targets=(
   "scene_loader_fuzz:scene:1100000"
 )
 
-cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz --target save_loader_fuzz prefs_loader_fuzz scene_loader_fuzz -j4 >/dev/null
+# The sanitiser build (clang) holds the fuzz targets beside the tests; scripts/test.sh has
+# built it already, so this builds nothing more there.
+cmake --preset asan >/dev/null
+cmake --build --preset asan --target save_loader_fuzz prefs_loader_fuzz scene_loader_fuzz \
+  -j "${PINSPIRAL_JOBS:-$(nproc)}" >/dev/null
 
-findings="$root/build/fuzz/findings"
+findings="$root/build/asan/findings"
 mkdir -p "$findings"
 runs=()
 trap 'for d in "${runs[@]}"; do rm -rf "$d"; done' EXIT
@@ -44,7 +47,7 @@ run_one() {
   if [[ "$corpus" == scene ]]; then cp assets/scene.json "$work/corpus/shipped-scene.json"; fi
   local status=0
   # TMPDIR points into the run's folder, so whatever the target makes goes with it.
-  TMPDIR="$work/tmp" "$root/build/fuzz/fuzz/$name" -max_total_time="$seconds" -max_len="$max_len" \
+  TMPDIR="$work/tmp" "$root/build/asan/fuzz/$name" -max_total_time="$seconds" -max_len="$max_len" \
     -artifact_prefix="$findings/$name-" -print_final_stats=1 "$work/corpus" >"$work/log" 2>&1 || status=$?
   echo "$status" >"$work/status"
 }

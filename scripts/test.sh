@@ -25,10 +25,20 @@ fuzz_seconds="${PINSPIRAL_FUZZ_SECONDS:-45}"
 names=()
 results=()
 times=()
+cpus=()
 failed=0
 started=$(date +%s)
 
 clock() { printf '%d:%02d' $(($1 / 60)) $(($1 % 60)); }
+
+# The processor seconds (user and system) of every process this script has waited for,
+# into cpu_now (read in this shell: a subshell would have no children of its own).
+cpu_now=0
+child_cpu() {
+  local f
+  read -r -a f < /proc/$$/stat
+  cpu_now=$(((f[15] + f[16]) / 100))
+}
 
 # stage NAME NEEDS COMMAND...: runs COMMAND as one stage, unless the stage NEEDS (or
 # "-" for none) did not pass.
@@ -39,37 +49,41 @@ stage() {
   if [ "$needs" != - ]; then
     for i in "${!names[@]}"; do
       if [ "${names[$i]}" = "$needs" ] && [ "${results[$i]}" != passed ]; then
-        names+=("$name"); results+=("skipped ($needs did not pass)"); times+=(0)
+        names+=("$name"); results+=("skipped ($needs did not pass)"); times+=(0); cpus+=(0)
         echo "=== $name: skipped, $needs did not pass"
         return
       fi
     done
   fi
   echo "=== $name"
-  local start=$(date +%s)
+  local start=$(date +%s) cpu_start
+  child_cpu; cpu_start=$cpu_now
   if "$@"; then result=passed; else result="FAILED (exit $?)"; failed=1; fi
-  local took=$(($(date +%s) - start))
-  names+=("$name"); results+=("$result"); times+=("$took")
-  echo "=== $name: $result in $(clock "$took")"
+  child_cpu
+  local took=$(($(date +%s) - start)) cpu=$((cpu_now - cpu_start))
+  names+=("$name"); results+=("$result"); times+=("$took"); cpus+=("$cpu")
+  echo "=== $name: $result in $(clock "$took") ($(clock "$cpu") processor time)"
 }
 
 note() {
-  names+=("$1"); results+=("$2"); times+=(0)
+  names+=("$1"); results+=("$2"); times+=(0); cpus+=(0)
   echo "=== $1: $2"
 }
 
 summary() {
   echo
-  echo "=== test.sh: $jobs jobs, $(clock $(($(date +%s) - started))) in all"
+  child_cpu
+  echo "=== test.sh: $jobs jobs, $(clock $(($(date +%s) - started))) in all, $(clock "$cpu_now") processor time"
   local i
+  printf '  %-16s %6s %8s\n' stage took cpu
   for i in "${!names[@]}"; do
-    printf '  %-16s %6s  %s\n' "${names[$i]}" "$(clock "${times[$i]}")" "${results[$i]}"
+    printf '  %-16s %6s %8s  %s\n' "${names[$i]}" "$(clock "${times[$i]}")" "$(clock "${cpus[$i]}")" "${results[$i]}"
   done
   if ((failed)); then echo "=== test.sh: FAILED"; else echo "=== test.sh: every stage passed"; fi
 }
 
 release_build() {
-  cmake --preset default && cmake --build --preset default -j "$jobs"
+  cmake --preset default -DPINSPIRAL_BUILD_BENCH=OFF && cmake --build --preset default -j "$jobs"
 }
 # The release build runs every test once: it is the optimised code the game ships, the
 # one the ARM comparison and the pinned values are made with; it plays the robot

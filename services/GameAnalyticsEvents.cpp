@@ -8,7 +8,7 @@ GameAnalyticsEvents* GameAnalyticsEvents::instance = nullptr;
 
 namespace {
 
-constexpr std::string_view kService = "gameanalytics";
+constexpr std::string_view kGameAnalyticsService = "gameanalytics";
 constexpr std::string_view kAdNetwork = "admob";
 constexpr const char* kPartNames[] = {"progression01", "progression02", "progression03"};
 
@@ -85,7 +85,7 @@ void GameAnalyticsEvents::Add(std::string_view name, std::string_view text) {
 }
 
 void GameAnalyticsEvents::Send(std::string_view name) {
-  if (sink != nullptr) sink->Log(kService, name, params_);
+  if (sink != nullptr) sink->Log(kGameAnalyticsService, name, params_);
   params_.clear();
 }
 

@@ -8,8 +8,8 @@ GoogleAdmobManager* GoogleAdmobManager::instance = nullptr;
 namespace {
 
 // The standard IAB full-size banner.
-constexpr int kBannerWidth = 468;
-constexpr int kBannerHeight = 60;
+constexpr int kAdmobBannerWidth = 468;
+constexpr int kAdmobBannerHeight = 60;
 
 // Made once: a load asks for its unit by reference, so reloading during play does not
 // build the id again.
@@ -25,7 +25,7 @@ const std::string& TestUnit(engine::AdFormat format) {
   return inter;
 }
 
-void LogFirebase(std::string_view name) {
+void LogAdEvent(std::string_view name) {
   if (FireBaseAnalyticsManager* analytics = FireBaseAnalyticsManager::Instance()) analytics->LogEvent(name);
 }
 
@@ -74,8 +74,8 @@ void GoogleAdmobManager::LoadInterAd() {
 
 void GoogleAdmobManager::RegisterInterEvent(engine::AdHandle ad) {
   engine::AdEvents events;
-  events.clicked = [] { LogFirebase("ad_inter_click"); };
-  events.opened = [] { LogFirebase("ad_inter_shown"); };
+  events.clicked = [] { LogAdEvent("ad_inter_click"); };
+  events.opened = [] { LogAdEvent("ad_inter_shown"); };
   events.closed = [this] { LoadInterAd(); };
   events.failedToShow = [this](const engine::AdError&) { LoadInterAd(); };
   service->SetEvents(ad, std::move(events));
@@ -105,8 +105,8 @@ void GoogleAdmobManager::LoadRewardedAd() {
 
 void GoogleAdmobManager::RegisterRewardEvent(engine::AdHandle ad) {
   engine::AdEvents events;
-  events.clicked = [] { LogFirebase("ad_reward_click"); };
-  events.opened = [] { LogFirebase("ad_reward_shown"); };
+  events.clicked = [] { LogAdEvent("ad_reward_click"); };
+  events.opened = [] { LogAdEvent("ad_reward_shown"); };
   events.closed = [this] { LoadRewardedAd(); };
   events.failedToShow = [this](const engine::AdError&) { LoadRewardedAd(); };
   service->SetEvents(ad, std::move(events));
@@ -124,7 +124,7 @@ bool GoogleAdmobManager::IsRewardAdReady() const {
 void GoogleAdmobManager::CreateBannerView() {
   if (service == nullptr) return;
   if (_bannerView) DestroyAd();
-  _bannerView = service->CreateBanner(IsTestAD ? TestUnit(engine::AdFormat::Banner) : bannerID, kBannerWidth, kBannerHeight);
+  _bannerView = service->CreateBanner(IsTestAD ? TestUnit(engine::AdFormat::Banner) : bannerID, kAdmobBannerWidth, kAdmobBannerHeight);
 }
 
 void GoogleAdmobManager::LoadBannerAd() {

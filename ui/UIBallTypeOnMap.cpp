@@ -16,7 +16,7 @@
 
 namespace {
 
-RoadManager* CurrentRoad() {
+RoadManager* MapRoad() {
   GameManager* game = GameManager::Instance();
   return game != nullptr ? game->RoadManager() : nullptr;
 }
@@ -35,7 +35,7 @@ void UIBallTypeOnMap::SetModelUI(int level, int map, const std::vector<std::stri
 }
 
 void UIBallTypeOnMap::FindBallTypeOnMap() {
-  RoadManager* road = CurrentRoad();
+  RoadManager* road = MapRoad();
   if (road == nullptr) return;
   balls.clear();
   for (BallControl* ball : road->BallsOnMap())
@@ -58,7 +58,7 @@ void UIBallTypeOnMap::ShowCount() {
 }
 
 void UIBallTypeOnMap::CheckUnlock() {
-  RoadManager* road = CurrentRoad();
+  RoadManager* road = MapRoad();
   const bool unlocked = road != nullptr && road->BallLevel >= static_cast<int>(_ballModelUI->BType);
   _isUnlock = unlocked;
   if (_spriteModel != nullptr) _spriteModel->enabled = unlocked;

@@ -26,11 +26,11 @@
 
 namespace {
 
-constexpr const char* kMoneyKey = "Money";
+constexpr const char* kOfferMoneyKey = "Money";
 constexpr const char* kSpeedReady = "SPEED";
 constexpr const char* kSpecialReady = "OFFER";
 
-RoadManager* CurrentRoad() {
+RoadManager* OfferRoad() {
   GameManager* game = GameManager::Instance();
   return game != nullptr ? game->RoadManager() : nullptr;
 }
@@ -65,7 +65,7 @@ void UIButtonOffer::SetLabel(std::string_view text) {
 }
 
 void UIButtonOffer::SetTrails(bool shown) {
-  RoadManager* road = CurrentRoad();
+  RoadManager* road = OfferRoad();
   if (road == nullptr) return;
   for (BallControl* ball : road->BallsOnMap())
     if (ball != nullptr) ball->ShowTrail(shown);
@@ -73,7 +73,7 @@ void UIButtonOffer::SetTrails(bool shown) {
 
 void UIButtonOffer::OnClickOfferBallButton() {
   UIManager* hud = UIManager::Instance();
-  RoadManager* road = CurrentRoad();
+  RoadManager* road = OfferRoad();
   if (road == nullptr) return;
   // A full road could not take the ball, so the player would watch an ad for nothing:
   // the road is asked first (IsMaxBall also refreshes its count), and no ad is shown.
@@ -131,7 +131,7 @@ engine::Task UIButtonOffer::CourtnIncreaseSpeed() {
     game->onBallSpeedChange.Invoke();
   }
   // A tap speed-up that still runs keeps the trails; it switches them off at its end.
-  RoadManager* road = CurrentRoad();
+  RoadManager* road = OfferRoad();
   if (road != nullptr && road->speedOn) co_return;
   SetTrails(false);
 }
@@ -139,7 +139,7 @@ engine::Task UIButtonOffer::CourtnIncreaseSpeed() {
 void UIButtonOffer::OnClickSpecialBallButton() {
   GameManager* game = GameManager::Instance();
   UIManager* hud = UIManager::Instance();
-  RoadManager* road = CurrentRoad();
+  RoadManager* road = OfferRoad();
   if (game == nullptr || hud == nullptr || road == nullptr || game->SpecialBall == nullptr || onSpecialBall) return;
   // An earlier press of this frame (a map switch) moved the price off the label pressed.
   if (specialRepricedInPressFrame_ == engine::Time::FrameCount()) return;
@@ -147,7 +147,7 @@ void UIButtonOffer::OnClickSpecialBallButton() {
   // the player pressed. The label follows the road's price every frame, but a ball that
   // joins the road in a frame's tasks moves the price before the label catches up, and a
   // click comes first in the next frame: the press buys at the price it was made on.
-  if (engine::PlayerPrefs::GetInt(kMoneyKey, 0) < specialBallprice) return;
+  if (engine::PlayerPrefs::GetInt(kOfferMoneyKey, 0) < specialBallprice) return;
   game->SpecialBall->gameObject().SetActive(true);
   game->SpecialBall->EnableInit();
   hud->SubtractMoney(specialBallprice, PurchaseKind::Special);
@@ -178,9 +178,9 @@ engine::Task UIButtonOffer::CourtnSpecialBall() {
     ball->ForceBallToRotate();
     const std::int64_t pay = std::min(share, owed);
     owed -= pay;
-    const std::int64_t money = engine::PlayerPrefs::GetInt(kMoneyKey, 0);
+    const std::int64_t money = engine::PlayerPrefs::GetInt(kOfferMoneyKey, 0);
     const int after = IntMath::SaturateToInt32(money + pay);
-    engine::PlayerPrefs::SetInt(kMoneyKey, after);
+    engine::PlayerPrefs::SetInt(kOfferMoneyKey, after);
     game->moneyFlows.special += after - money;
     co_await engine::EndOfFrame();
   }

@@ -25,7 +25,7 @@ UIManager* UIManager::instance = nullptr;
 
 namespace {
 
-constexpr const char* kMoneyKey = "Money";
+constexpr const char* kUiMoneyKey = "Money";
 constexpr int kCheatMoney = 1000000000;
 constexpr float kAdsMessageRise = 300.0f;
 constexpr float kAdsMessageSeconds = 2.0f;
@@ -61,7 +61,7 @@ void UIManager::Awake() {
 }
 
 void UIManager::Start() {
-  SetGoldText(MoneyText(engine::PlayerPrefs::GetInt(kMoneyKey, 0), 2));
+  SetGoldText(MoneyText(engine::PlayerPrefs::GetInt(kUiMoneyKey, 0), 2));
   // The game controller has loaded the save by now.
   if (panelSetting != nullptr) panelSetting->LoadSetting();
   if (ballLayout != nullptr) {
@@ -110,7 +110,7 @@ void UIManager::CheckButtonInteractable(ButtonType type, bool interact) {
 }
 
 bool UIManager::StillPressable(const UIUnlockButton& button) const {
-  if (engine::PlayerPrefs::GetInt(kMoneyKey, 0) < button._cost) return false;
+  if (engine::PlayerPrefs::GetInt(kUiMoneyKey, 0) < button._cost) return false;
   RoadManager* road = CurrentRoad();
   if (road == nullptr) return true;
   if (&button == _btnAddBall) return !road->IsMaxBall();
@@ -131,7 +131,7 @@ void UIManager::ShowMoney(int money) {
 
 void UIManager::UpdateButtonPrice() {
   // One reading of the money for every comparison below.
-  const int money = engine::PlayerPrefs::GetInt(kMoneyKey, 0);
+  const int money = engine::PlayerPrefs::GetInt(kUiMoneyKey, 0);
   ShowMoney(money);
   RoadManager* road = CurrentRoad();
 
@@ -296,9 +296,9 @@ void UIManager::UpdateUnlockMapPrice() {
 void UIManager::SubtractMoney(int cost, PurchaseKind kind) {
   // The design leaves money unfloored; the difference is formed in 64 bits so a huge
   // cost cannot wrap it round to a fortune.
-  const std::int64_t money = engine::PlayerPrefs::GetInt(kMoneyKey, 0);
+  const std::int64_t money = engine::PlayerPrefs::GetInt(kUiMoneyKey, 0);
   const int after = IntMath::SaturateToInt32(money - cost);
-  engine::PlayerPrefs::SetInt(kMoneyKey, after);
+  engine::PlayerPrefs::SetInt(kUiMoneyKey, after);
   if (GameManager* game = GameManager::Instance(); game != nullptr && money != after)
     game->moneyFlows.Charge(kind, money - after);
 }
@@ -337,8 +337,8 @@ void UIManager::MoneyChangeShow(std::string_view txt) {
 }
 
 void UIManager::CheatAddMoney() {
-  const std::int64_t money = engine::PlayerPrefs::GetInt(kMoneyKey, 0);
-  engine::PlayerPrefs::SetInt(kMoneyKey, kCheatMoney);
+  const std::int64_t money = engine::PlayerPrefs::GetInt(kUiMoneyKey, 0);
+  engine::PlayerPrefs::SetInt(kUiMoneyKey, kCheatMoney);
   if (GameManager* game = GameManager::Instance()) game->moneyFlows.cheat += kCheatMoney - money;
 }
 

@@ -68,6 +68,8 @@ class PhysicsWorld : public SceneSystem {
 
  private:
   friend class Collider;
+  // The assert death tests reach the guarded private calls through this.
+  friend struct AssertDeathAccess;
   void Add(Collider& collider);
   void Remove(Collider& collider);
 

@@ -21,6 +21,7 @@ namespace engine {
 
 class TaskScheduler;
 class TaskAwaiter;
+struct AssertDeathAccess;
 
 // Names one started task: the scheduler slot it lives in and that slot's generation, so
 // a handle kept after its task ended never reaches a later task that reuses the slot.
@@ -98,6 +99,8 @@ class Task {
  private:
   friend class TaskScheduler;
   friend class TaskAwaiter;
+  // The assert death tests reach the guarded private calls through this.
+  friend struct AssertDeathAccess;
 
   explicit Task(Handle handle) : handle_(handle) {}
   Handle Release() { return std::exchange(handle_, {}); }
@@ -152,6 +155,8 @@ class Wait {
   friend Wait EndOfFrame();
   friend Wait PhysicsStep();
   friend Wait WaitUntil(std::function<bool()> predicate);
+  // The assert death tests reach the guarded private calls through this.
+  friend struct AssertDeathAccess;
 
   explicit Wait(WaitKind kind, double seconds = 0.0, std::function<bool()> predicate = {})
       : kind_(kind), seconds_(seconds), predicate_(std::move(predicate)) {}

@@ -53,6 +53,8 @@ class TaskScheduler {
 
  private:
   friend class Wait;
+  // The assert death tests reach the guarded private calls through this.
+  friend struct AssertDeathAccess;
 
   static constexpr std::uint32_t kNoOwnerIndex = 0xFFFFFFFFu;
 

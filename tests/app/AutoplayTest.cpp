@@ -382,16 +382,29 @@ const nlohmann::json& SavedRoad(const nlohmann::json& save, int map) {
   return save["roadsUnlock"][static_cast<std::size_t>(map)];
 }
 
-constexpr const char* kPinnedHour = "--seconds 3600 --autoplay greedy --tap-rate 1 --seed 7 --dump-hud";
+#if PINSPIRAL_TESTS_SANITISED
+// Some five times slower under the sanitisers: the same play for a quarter of an hour (by
+// then every map is open and every kind of purchase made) and a shorter run after it.
+// The release build plays the pinned hour itself.
+constexpr bool kPlaysThePinnedHour = false;
+constexpr const char* kHourPlayed = "--seconds 900 --autoplay greedy --tap-rate 1 --seed 7 --dump-hud";
+constexpr const char* kPlayAfter = "--seconds 120 --autoplay greedy --tap-rate 1 --seed 8";
+#else
+constexpr bool kPlaysThePinnedHour = true;
+constexpr const char* kHourPlayed = "--seconds 3600 --autoplay greedy --tap-rate 1 --seed 7 --dump-hud";
+constexpr const char* kPlayAfter = "--seconds 600 --autoplay greedy --tap-rate 1 --seed 8";
+#endif
 
 // The issue's own check: an hour of greedy play buys, merges and grows map 0's road, the
 // save agrees with what the summary shows, and the next run goes on from there.
 TEST(AutoplayedHour, BuysMergesExpandsAndTheNextRunGoesOn) {
   TempDir dir;
   // The same command line as the ARM cross-check's; its summary line is pinned.
-  const auto played = testing_support::RunCommand(Binary() + " --headless " + kPinnedHour + " --data-dir " + dir.Str());
+  const auto played = testing_support::RunCommand(Binary() + " --headless " + kHourPlayed + " --data-dir " + dir.Str());
   ASSERT_EQ(played.exitCode, 0) << played.err;
-  EXPECT_TRUE(pinned::MatchesPinned("autoplayed-hour.txt", played.out));
+  if (kPlaysThePinnedHour) {
+    EXPECT_TRUE(pinned::MatchesPinned("autoplayed-hour.txt", played.out));
+  }
   const auto hour = nlohmann::json::parse(played.out);
   ASSERT_EQ(hour["roads"].size(), 3u);
   const auto& road = hour["roads"][0];
@@ -441,7 +454,7 @@ TEST(AutoplayedHour, BuysMergesExpandsAndTheNextRunGoesOn) {
 
   // And greedy play goes on from those counters, not from fresh roads' (after an hour
   // there may be nothing left to buy: then it only keeps what it has).
-  const auto more = Play("--seconds 600 --autoplay greedy --tap-rate 1 --seed 8", dir);
+  const auto more = Play(kPlayAfter, dir);
   const auto total = [](const nlohmann::json& line) {
     int sum = 0;
     for (const auto& r : line["roads"])

@@ -14,7 +14,7 @@ using testing_support::RunCommand;
 using testing_support::TempDir;
 using testing_support::WriteFile;
 
-std::string Binary() { return PINSPIRAL_BINARY; }
+using headless_play::Binary;
 
 std::vector<std::string> Keys(const nlohmann::ordered_json& object) {
   std::vector<std::string> keys;

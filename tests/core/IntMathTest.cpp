@@ -8,8 +8,8 @@
 
 namespace {
 
-constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
-constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+constexpr std::int32_t kInt32Min = std::numeric_limits<std::int32_t>::min();
+constexpr std::int32_t kInt32Max = std::numeric_limits<std::int32_t>::max();
 constexpr float kInf = std::numeric_limits<float>::infinity();
 
 TEST(IntMath, ToIntTruncatesAndGivesMinOutsideTheRange) {
@@ -24,15 +24,15 @@ TEST(IntMath, ToIntTruncatesAndGivesMinOutsideTheRange) {
       {41.99f, 41},
       {-41.99f, -41},
       {2147483520.0f, 2147483520},  // the largest float below 2^31
-      {-2147483648.0f, kMin},       // -2^31 itself is in range
-      {2147483648.0f, kMin},        // 2^31 is not
-      {-2147483904.0f, kMin},       // the next float below -2^31
-      {1e30f, kMin},
-      {-1e30f, kMin},
-      {kInf, kMin},
-      {-kInf, kMin},
-      {std::numeric_limits<float>::quiet_NaN(), kMin},
-      {-std::numeric_limits<float>::quiet_NaN(), kMin},
+      {-2147483648.0f, kInt32Min},       // -2^31 itself is in range
+      {2147483648.0f, kInt32Min},        // 2^31 is not
+      {-2147483904.0f, kInt32Min},       // the next float below -2^31
+      {1e30f, kInt32Min},
+      {-1e30f, kInt32Min},
+      {kInf, kInt32Min},
+      {-kInf, kInt32Min},
+      {std::numeric_limits<float>::quiet_NaN(), kInt32Min},
+      {-std::numeric_limits<float>::quiet_NaN(), kInt32Min},
   };
   for (const auto& c : cases) EXPECT_EQ(IntMath::ToInt(c.value), c.expected) << c.value;
 }
@@ -64,23 +64,23 @@ TEST(IntMath, RoundEvenMatchesNearbyintOnEveryQuarter) {
 }
 
 TEST(IntMath, SaturatingArithmeticSticksAtTheEnds) {
-  EXPECT_EQ(IntMath::SaturateToInt32(INT64_MAX), kMax);
-  EXPECT_EQ(IntMath::SaturateToInt32(INT64_MIN), kMin);
-  EXPECT_EQ(IntMath::SaturateToInt32(static_cast<std::int64_t>(kMax) + 1), kMax);
-  EXPECT_EQ(IntMath::SaturateToInt32(static_cast<std::int64_t>(kMin) - 1), kMin);
+  EXPECT_EQ(IntMath::SaturateToInt32(INT64_MAX), kInt32Max);
+  EXPECT_EQ(IntMath::SaturateToInt32(INT64_MIN), kInt32Min);
+  EXPECT_EQ(IntMath::SaturateToInt32(static_cast<std::int64_t>(kInt32Max) + 1), kInt32Max);
+  EXPECT_EQ(IntMath::SaturateToInt32(static_cast<std::int64_t>(kInt32Min) - 1), kInt32Min);
   EXPECT_EQ(IntMath::SaturateToInt32(-7), -7);
 
-  EXPECT_EQ(IntMath::SaturatingAdd(kMax, 1), kMax);
-  EXPECT_EQ(IntMath::SaturatingAdd(kMin, -1), kMin);
-  EXPECT_EQ(IntMath::SaturatingAdd(kMax, kMin), -1);
-  EXPECT_EQ(IntMath::SaturatingAdd(2000000000, 147483647), kMax);
-  EXPECT_EQ(IntMath::SaturatingAdd(2000000000, 147483648), kMax);
+  EXPECT_EQ(IntMath::SaturatingAdd(kInt32Max, 1), kInt32Max);
+  EXPECT_EQ(IntMath::SaturatingAdd(kInt32Min, -1), kInt32Min);
+  EXPECT_EQ(IntMath::SaturatingAdd(kInt32Max, kInt32Min), -1);
+  EXPECT_EQ(IntMath::SaturatingAdd(2000000000, 147483647), kInt32Max);
+  EXPECT_EQ(IntMath::SaturatingAdd(2000000000, 147483648), kInt32Max);
 
-  EXPECT_EQ(IntMath::SaturatingMul(65536, 32768), kMax);
-  EXPECT_EQ(IntMath::SaturatingMul(-65536, 32768), kMin);  // exactly -2^31, no clamp needed
-  EXPECT_EQ(IntMath::SaturatingMul(-65536, 32769), kMin);
-  EXPECT_EQ(IntMath::SaturatingMul(kMin, -1), kMax);
-  EXPECT_EQ(IntMath::SaturatingMul(kMin, kMin), kMax);
+  EXPECT_EQ(IntMath::SaturatingMul(65536, 32768), kInt32Max);
+  EXPECT_EQ(IntMath::SaturatingMul(-65536, 32768), kInt32Min);  // exactly -2^31, no clamp needed
+  EXPECT_EQ(IntMath::SaturatingMul(-65536, 32769), kInt32Min);
+  EXPECT_EQ(IntMath::SaturatingMul(kInt32Min, -1), kInt32Max);
+  EXPECT_EQ(IntMath::SaturatingMul(kInt32Min, kInt32Min), kInt32Max);
   EXPECT_EQ(IntMath::SaturatingMul(46340, 46340), 2147395600);
 }
 
@@ -92,16 +92,16 @@ TEST(IntMath, SaturatingToIntTruncatesInsideAndClampsOutside) {
   const Case cases[] = {
       {194.99, 194},
       {-194.99, -194},
-      {2147483647.0, kMax},
-      {2147483647.9, kMax},
-      {2147483648.0, kMax},
-      {1.5e11, kMax},
-      {HUGE_VAL, kMax},
-      {-2147483648.0, kMin},
-      {-2147483648.9, kMin},
-      {-1.5e11, kMin},
-      {-HUGE_VAL, kMin},
-      {std::nan(""), kMax},  // never a free price
+      {2147483647.0, kInt32Max},
+      {2147483647.9, kInt32Max},
+      {2147483648.0, kInt32Max},
+      {1.5e11, kInt32Max},
+      {HUGE_VAL, kInt32Max},
+      {-2147483648.0, kInt32Min},
+      {-2147483648.9, kInt32Min},
+      {-1.5e11, kInt32Min},
+      {-HUGE_VAL, kInt32Min},
+      {std::nan(""), kInt32Max},  // never a free price
   };
   for (const auto& c : cases) EXPECT_EQ(IntMath::SaturatingToInt(c.value), c.expected) << c.value;
 }

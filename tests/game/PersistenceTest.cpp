@@ -27,7 +27,7 @@ nlohmann::ordered_json ReadSave(const TempDir& dir) {
 }
 
 // The save a first start leaves behind, to be edited for the next start.
-nlohmann::ordered_json FirstStartSave(const TempDir& dir) {
+nlohmann::ordered_json FreshStartSave(const TempDir& dir) {
   { GameRun first(dir.Str()); }
   return ReadSave(dir);
 }
@@ -72,7 +72,7 @@ TEST(FirstStart, CreatesTheSaveWithOneRoadAndTheStartingPreferences) {
 
 TEST(SecondStart, ReadsTheRoadsBackAndKeepsTheMoney) {
   TempDir dir;
-  auto save = FirstStartSave(dir);
+  auto save = FreshStartSave(dir);
   save["roadsUnlock"][0]["expendTimes"] = 2;
   save["roadsUnlock"][0]["addPinTimes"] = 3;
   save["roadsUnlock"][0]["addBallTimes"] = 4;
@@ -97,7 +97,7 @@ TEST(SecondStart, ReadsTheRoadsBackAndKeepsTheMoney) {
 
 TEST(SavePlayerData, RewritesTheUnlockedRoadsAndKeepsLaterRecords) {
   TempDir dir;
-  auto save = FirstStartSave(dir);
+  auto save = FreshStartSave(dir);
   auto record = save["roadsUnlock"][0];
   save["numMapUnlock"] = 2;
   save["roadsUnlock"] = nlohmann::ordered_json::array();
@@ -142,7 +142,7 @@ TEST(LoadPlayerData, AReadableSaveIsKeptWhateverThePreferencesSay) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TempDir dir;
-    auto save = FirstStartSave(dir);
+    auto save = FreshStartSave(dir);
     save["numMapUnlock"] = 2;
     save["roadsUnlock"][0]["addPinTimes"] = 3;
     save["roadsUnlock"][0]["addBallTimes"] = 4;
@@ -195,7 +195,7 @@ TEST(LoadPlayerData, ASaveWithoutRoadsInitialisesAgain) {
 
 TEST(LoadPlayerData, ABrokenSaveIsMovedAsideAndTheBackupIsUsed) {
   TempDir dir;
-  auto save = FirstStartSave(dir);
+  auto save = FreshStartSave(dir);
   save["roadsUnlock"][0]["addPinTimes"] = 5;
   WriteFile(dir / "playerdata.json.bak", save.dump());
   WriteFile(dir / "playerdata.json", "{\"soundOn\":tru");
@@ -218,7 +218,7 @@ TEST(LoadPlayerData, ABrokenSaveIsMovedAsideAndTheBackupIsUsed) {
 
 TEST(LoadPlayerData, AMissingSaveWithABackupComesBackFromTheBackup) {
   TempDir dir;
-  auto save = FirstStartSave(dir);
+  auto save = FreshStartSave(dir);
   save["roadsUnlock"][0]["addBallTimes"] = 6;
   std::filesystem::remove(dir / "playerdata.json");
   WriteFile(dir / "playerdata.json.bak", save.dump());
@@ -251,7 +251,7 @@ TEST(LoadPlayerData, WithNoReadableCopyTheRoadsStartAfreshButTheMoneyStays) {
 
 TEST(LoadPlayerData, HostileCountsAreKeptInsideTheScene) {
   TempDir dir;
-  auto save = FirstStartSave(dir);
+  auto save = FreshStartSave(dir);
   save["numMapUnlock"] = 1000;
   save["roadsUnlock"][0]["addBallTimes"] = 2147483647;
   save["roadsUnlock"][0]["expendTimes"] = -4;

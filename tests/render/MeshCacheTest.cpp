@@ -22,7 +22,7 @@
 
 namespace {
 
-struct Rgb {
+struct PixelRgb {
   int r = 0;
   int g = 0;
   int b = 0;
@@ -87,7 +87,7 @@ class MeshColours : public ::testing::Test {
     return object;
   }
 
-  Rgb PixelAt(const std::vector<std::uint8_t>& rgba, glm::vec3 world) const {
+  PixelRgb PixelAt(const std::vector<std::uint8_t>& rgba, glm::vec3 world) const {
     const glm::vec3 view = camera->WorldToViewportPoint(world);
     const int x = static_cast<int>(view.x * static_cast<float>(window.Width()));
     const int yFromTop = window.Height() - 1 - static_cast<int>(view.y * static_cast<float>(window.Height()));
@@ -134,7 +134,7 @@ TEST_F(MeshColours, OwnColoursReplaceTheMaterialByTheirAlphaInBothCopies) {
   }
   for (const Placed& p : placed) {
     for (const glm::vec3 at : {p.large, p.small}) {
-      const Rgb c = PixelAt(rgba, at);
+      const PixelRgb c = PixelAt(rgba, at);
       const bool large = at.y > 0.0f;
       const std::string where = std::string(p.c->what) + (large ? ", full copy" : ", coarse copy");
       switch (p.c->expect) {

@@ -18,7 +18,7 @@ using road_test::RunUntil;
 using testing_support::TempDir;
 using Direction = engine::PathPositioner::Direction;
 
-int CountPlayed(GameRun& run, const char* clip) {
+int PlayedCount(GameRun& run, const char* clip) {
   int count = 0;
   for (const auto& voice : run.world.sound->Recorder()->Voices()) count += voice.clip == clip ? 1 : 0;
   return count;
@@ -51,11 +51,11 @@ TEST(Pins, AddPinPlacesAlternatingPinsUpToTheLimitThatGrowsWithLoops) {
   // At the limit: no pin, but the sound, the hook and the save still happen.
   int hookCalls = 0;
   road._onCheckButtonEvent.Add([&] { ++hookCalls; });
-  const int merges = CountPlayed(run, "Merge");
+  const int merges = PlayedCount(run, "Merge");
   road.AddPin();
   EXPECT_EQ(static_cast<int>(road.PinsOnMap().size()), limit);
   EXPECT_EQ(road.addPinCount, limit - 1);
-  EXPECT_EQ(CountPlayed(run, "Merge"), merges + 1);
+  EXPECT_EQ(PlayedCount(run, "Merge"), merges + 1);
   EXPECT_EQ(hookCalls, 1);
   EXPECT_EQ(road.RoadData->numOfPin, limit);
   EXPECT_TRUE(run.world.gameManager->PlayerSaveData.addPinGuide);

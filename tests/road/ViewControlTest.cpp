@@ -143,13 +143,13 @@ glm::vec2 CentreOf(GameRun& run, const engine::Component& widget) {
   return (rect.min + rect.max) * 0.5f;
 }
 
-bool AdShowing(GameRun& run) { return run.scene->GetService<engine::LocalAdService>()->Showing().has_value(); }
+bool AdOnScreen(GameRun& run) { return run.scene->GetService<engine::LocalAdService>()->Showing().has_value(); }
 
-void ShowInterstitial(GameRun& run) {
+void OpenInterstitial(GameRun& run) {
   ASSERT_TRUE(RunUntil(run, [] { return GoogleAdmobManager::Instance()->IsInterAdReady(); }, 60));
   GoogleAdmobManager::Instance()->ShowInterAd();
   run.Frames(1);
-  ASSERT_TRUE(AdShowing(run));
+  ASSERT_TRUE(AdOnScreen(run));
 }
 
 struct UiGesture {
@@ -238,7 +238,7 @@ TEST(ViewControl, TouchesThatBeganOnTheUiOrOnAnAdLeaveTheViewAlone) {
        }},
       {"a drag across a full-screen ad",
        [](GameRun& run) {
-         ShowInterstitial(run);
+         OpenInterstitial(run);
          engine::Input& input = *run.world.input;
          input.PressFinger(0, glm::vec2(100.0f, 600.0f));
          run.Frames(1);
@@ -283,7 +283,7 @@ TEST(ViewControl, AFullScreenAdStopsADragUnderWay) {
   run.Frames(10);
   const float before = PivotYaw(road);
   ASSERT_GT(before, 5.0f);
-  ShowInterstitial(run);
+  OpenInterstitial(run);
   const float opened = PivotYaw(road);
   input.MoveFinger(0, glm::vec2(500.0f, 600.0f));
   run.Frames(60);

@@ -16,7 +16,7 @@ using engine::SynthesizeClip;
 using Wave = ClipRecipe::Wave;
 
 constexpr double kRate = engine::kAudioSampleRate;
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kClipNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInf = std::numeric_limits<float>::infinity();
 
 // A two-note chime that glides: every part of the synthesis shows in its samples.
@@ -193,22 +193,22 @@ ClipRecipe With(void (*change)(ClipRecipe&)) {
 }
 
 const HostileCase kHostile[] = {
-    {"NaN duration", With([](ClipRecipe& r) { r.duration = kNaN; }), 441},
+    {"NaN duration", With([](ClipRecipe& r) { r.duration = kClipNaN; }), 441},
     {"negative duration", With([](ClipRecipe& r) { r.duration = -1.0f; }), 441},
     {"zero duration", With([](ClipRecipe& r) { r.duration = 0.0f; }), 441},
     {"a minute", With([](ClipRecipe& r) { r.duration = 60.0f; }), 220500},
     {"endless", With([](ClipRecipe& r) { r.duration = kInf; }), 220500},
-    {"NaN pitch", With([](ClipRecipe& r) { r.startHz = r.endHz = kNaN; }), 0},
+    {"NaN pitch", With([](ClipRecipe& r) { r.startHz = r.endHz = kClipNaN; }), 0},
     {"zero pitch", With([](ClipRecipe& r) { r.startHz = r.endHz = 0.0f; }), 0},
     {"negative pitch", With([](ClipRecipe& r) { r.startHz = -440.0f; }), 0},
     {"pitch past hearing", With([](ClipRecipe& r) { r.endHz = 1e9f; }), 0},
-    {"NaN attack", With([](ClipRecipe& r) { r.attack = kNaN; }), 0},
+    {"NaN attack", With([](ClipRecipe& r) { r.attack = kClipNaN; }), 0},
     {"attack past the end", With([](ClipRecipe& r) { r.attack = 100.0f; }), 0},
     {"negative decay", With([](ClipRecipe& r) { r.decay = -50.0f; }), 0},
     {"infinite decay", With([](ClipRecipe& r) { r.decay = kInf; }), 0},
-    {"NaN volume", With([](ClipRecipe& r) { r.volume = kNaN; }), 0},
+    {"NaN volume", With([](ClipRecipe& r) { r.volume = kClipNaN; }), 0},
     {"volume 7", With([](ClipRecipe& r) { r.volume = 7.0f; }), 0},
-    {"NaN second tone", With([](ClipRecipe& r) { r.secondToneRatio = kNaN; }), 0},
+    {"NaN second tone", With([](ClipRecipe& r) { r.secondToneRatio = kClipNaN; }), 0},
     {"huge second tone", With([](ClipRecipe& r) { r.secondToneRatio = 1e6f; }), 0},
     {"negative delay", With([](ClipRecipe& r) { r.secondToneDelay = -3.0f; }), 0},
     {"delay past the end", With([](ClipRecipe& r) { r.secondToneDelay = 100.0f; }), 0},
@@ -228,7 +228,7 @@ TEST(SynthesizeClip, HostileRecipesGiveASaneClip) {
   const auto louder = SynthesizeClip("", With([](ClipRecipe& r) { r.volume = 7.0f; }));
   const auto full = SynthesizeClip("", With([](ClipRecipe& r) { r.volume = 1.0f; }));
   EXPECT_EQ(louder.samples, full.samples);
-  for (const std::int16_t s : SynthesizeClip("", With([](ClipRecipe& r) { r.volume = kNaN; })).samples)
+  for (const std::int16_t s : SynthesizeClip("", With([](ClipRecipe& r) { r.volume = kClipNaN; })).samples)
     ASSERT_EQ(s, 0);
 }
 

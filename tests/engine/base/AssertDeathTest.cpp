@@ -13,7 +13,21 @@
 #include "engine/widgets/Animator.h"
 #include "engine/physics/PhysicsTestScene.h"
 
+// The calls the asserts below guard are private: only the engine's own classes make
+// them, and only when the promise holds.
+namespace engine {
+struct AssertDeathAccess {
+  static void Add(PhysicsWorld& world, Collider& collider) { world.Add(collider); }
+  static void Remove(PhysicsWorld& world, Collider& collider) { world.Remove(collider); }
+  static Task::Handle Release(Task& task) { return task.Release(); }
+  static Wait EmptyWait() { return Wait(WaitKind::None); }
+  static void RunStep(TaskScheduler& scheduler, std::uint32_t slot) { scheduler.RunStep(slot); }
+};
+}  // namespace engine
+
 namespace {
+
+using engine::AssertDeathAccess;
 
 // Forked children re-run the test from the start, so threads the parent has (writers,
 // timers) do not trouble them.
@@ -44,8 +58,26 @@ TEST_F(AssertDeathTest, TweensAdvancedFromATweenCallback) {
   EXPECT_DEATH(tweens.Advance(1.0f, 1.0f), Stop("TweenSystem.cpp", "tweens advanced from inside a tween callback"));
 }
 
-// The world's own Add and Remove checks (a collider joins once, only a member leaves)
-// guard private calls that Collider makes only when they hold; nothing outside reaches them.
+TEST_F(AssertDeathTest, ColliderJoinsAWorldTwice) {
+  physics_test::PhysicsScene s;
+  engine::Collider* pin = s.Pin("Pin", {0.0f, 0.0f, 0.0f}).GetComponent<engine::Collider>();
+  ASSERT_NE(pin, nullptr);
+  s.Step();  // the collider joins the world as it starts
+  EXPECT_DEATH(AssertDeathAccess::Add(s.world, *pin), Stop("PhysicsWorld.cpp", "a collider joins one world once"));
+}
+
+TEST_F(AssertDeathTest, ColliderLeavesAWorldItIsNotIn) {
+  physics_test::PhysicsScene s;
+  engine::Collider* pin = s.Pin("Pin", {0.0f, 0.0f, 0.0f}).GetComponent<engine::Collider>();
+  ASSERT_NE(pin, nullptr);
+  s.Step();  // the collider joins the world as it starts
+  EXPECT_DEATH(
+      {
+        AssertDeathAccess::Remove(s.world, *pin);
+        AssertDeathAccess::Remove(s.world, *pin);
+      },
+      Stop("PhysicsWorld.cpp", "only a registered collider leaves its world"));
+}
 
 TEST_F(AssertDeathTest, TriggerCallbackRunsAPhysicsStep) {
   physics_test::PhysicsScene s;
@@ -95,6 +127,47 @@ TEST_F(AssertDeathTest, TaskResumesItsOwnScheduler) {
         scheduler.ResumeFrame();
       },
       Stop("TaskScheduler.cpp", "a frame task called a resume point of its own scheduler"));
+}
+
+engine::Task WaitsOneFrame() { co_await engine::NextFrame(); }
+
+TEST_F(AssertDeathTest, TaskWaitsBeforeItIsStarted) {
+  EXPECT_DEATH(
+      {
+        engine::Task task = WaitsOneFrame();
+        AssertDeathAccess::Release(task).resume();
+      },
+      Stop("Task.cpp", "a frame task waited before it was started"));
+}
+
+engine::Task AwaitsAnEmptyWait() { co_await AssertDeathAccess::EmptyWait(); }
+
+TEST_F(AssertDeathTest, TaskAwaitsAnEmptyWait) {
+  EXPECT_DEATH(
+      {
+        engine::TaskScheduler scheduler;
+        scheduler.Start(AwaitsAnEmptyWait());
+        scheduler.SetClock(0.1, 0.1);
+        scheduler.ResumeFrame();
+      },
+      Stop("TaskScheduler.cpp", "a frame task awaited an empty wait"));
+}
+
+// The only task of a fresh scheduler has the first slot.
+engine::Task RunsItselfAgain(engine::TaskScheduler* scheduler) {
+  co_await engine::NextFrame();
+  AssertDeathAccess::RunStep(*scheduler, 0);
+}
+
+TEST_F(AssertDeathTest, TaskResumedWhileItRuns) {
+  EXPECT_DEATH(
+      {
+        engine::TaskScheduler scheduler;
+        scheduler.Start(RunsItselfAgain(&scheduler));
+        scheduler.SetClock(0.1, 0.1);
+        scheduler.ResumeFrame();
+      },
+      Stop("TaskScheduler.cpp", "a frame task was resumed while it was running"));
 }
 
 }  // namespace

@@ -34,7 +34,7 @@ std::vector<glm::vec3> Helix(int pointsPerLoop, float loops, float radius, float
   return points;
 }
 
-void ExpectNear(glm::vec3 actual, glm::vec3 expected, float tolerance, const char* what) {
+void ExpectPointNear(glm::vec3 actual, glm::vec3 expected, float tolerance, const char* what) {
   EXPECT_LT(glm::distance(actual, expected), tolerance)
       << what << ": (" << actual.x << ", " << actual.y << ", " << actual.z << ") vs (" << expected.x << ", "
       << expected.y << ", " << expected.z << ")";
@@ -88,10 +88,10 @@ TEST(Spline, PercentIsFractionOfArcLengthEvenWithUnevenSpacing) {
 TEST(Spline, PassesThroughEveryControlPoint) {
   const std::vector<glm::vec3> points = Helix(9, 2.5f, 4.0f, 1.5f);
   const Spline spline = MakeSpline(points);
-  ExpectNear(spline.EvaluatePosition(0.0), points.front(), 1e-5f, "start");
-  ExpectNear(spline.EvaluatePosition(1.0), points.back(), 1e-5f, "end");
+  ExpectPointNear(spline.EvaluatePosition(0.0), points.front(), 1e-5f, "start");
+  ExpectPointNear(spline.EvaluatePosition(1.0), points.back(), 1e-5f, "end");
   for (std::size_t i = 0; i < points.size(); ++i) {
-    ExpectNear(spline.Evaluate(spline.PercentAtPoint(i)).position, points[i], 1e-4f, "control point");
+    ExpectPointNear(spline.Evaluate(spline.PercentAtPoint(i)).position, points[i], 1e-4f, "control point");
     if (i > 0) {
       EXPECT_GT(spline.PercentAtPoint(i), spline.PercentAtPoint(i - 1));
     }
@@ -105,12 +105,12 @@ TEST(Spline, FrameIsUnitTangentWithPerpendicularUpAndRight) {
   for (double p = 0.01; p < 1.0; p += 0.037) {
     const PathSample s = spline.Evaluate(p);
     const glm::vec3 chord = spline.EvaluatePosition(p + h) - spline.EvaluatePosition(p - h);
-    ExpectNear(s.forward, glm::normalize(chord), 1e-3f, "forward along the tangent");
+    ExpectPointNear(s.forward, glm::normalize(chord), 1e-3f, "forward along the tangent");
     EXPECT_NEAR(glm::length(s.forward), 1.0f, 1e-5f);
     EXPECT_NEAR(glm::length(s.up), 1.0f, 1e-5f);
     EXPECT_NEAR(glm::dot(s.up, s.forward), 0.0f, 1e-5f);
     // Right is the side an object facing forward with this up has on its +x.
-    ExpectNear(s.right, glm::normalize(glm::cross(s.up, s.forward)), 1e-5f, "right");
+    ExpectPointNear(s.right, glm::normalize(glm::cross(s.up, s.forward)), 1e-5f, "right");
     EXPECT_GT(s.up.y, 0.9f) << "default normals keep up near world up on a gentle slope";
     EXPECT_DOUBLE_EQ(s.percent, p);
   }
@@ -127,12 +127,12 @@ TEST(Spline, InterpolatesNormalSizeAndColourBetweenPoints) {
   spline.Rebuild();
 
   const PathSample start = spline.Evaluate(0.0);
-  ExpectNear(start.up, {0, 1, 0}, 1e-5f, "start up");
-  ExpectNear(start.forward, {0, 0, 1}, 1e-5f, "start forward");
-  ExpectNear(start.right, {1, 0, 0}, 1e-5f, "start right");
+  ExpectPointNear(start.up, {0, 1, 0}, 1e-5f, "start up");
+  ExpectPointNear(start.forward, {0, 0, 1}, 1e-5f, "start forward");
+  ExpectPointNear(start.right, {1, 0, 0}, 1e-5f, "start right");
 
   const PathSample end = spline.Evaluate(1.0);
-  ExpectNear(end.up, b.normal, 1e-5f, "end up follows the banked normal");
+  ExpectPointNear(end.up, b.normal, 1e-5f, "end up follows the banked normal");
   EXPECT_FLOAT_EQ(end.size, 3.0f);
   EXPECT_FLOAT_EQ(end.color.x, 0.0f);
 
@@ -147,7 +147,7 @@ TEST(Spline, UpFallsBackWhenThePathRunsAlongItsNormal) {
   // A straight vertical drop, as at the bottom of a tube.
   const Spline spline = MakeSpline({{0, 5, 0}, {0, 0, 0}});
   const PathSample s = spline.Evaluate(0.5);
-  ExpectNear(s.forward, {0, -1, 0}, 1e-5f, "forward");
+  ExpectPointNear(s.forward, {0, -1, 0}, 1e-5f, "forward");
   EXPECT_NEAR(glm::length(s.up), 1.0f, 1e-5f);
   EXPECT_NEAR(glm::dot(s.up, s.forward), 0.0f, 1e-5f);
   EXPECT_NEAR(glm::length(s.right), 1.0f, 1e-5f);
@@ -176,7 +176,7 @@ TEST(Spline, AppendingPointsKeepsAllButTheLastOldSegment) {
   const double keptPercent = spline.PercentAtPoint(oldCount - 2);
   EXPECT_NEAR(spline.CalculateLength(0.0, keptPercent), keptLength, 1e-4f);
   for (int i = 0; i <= 50; ++i)
-    ExpectNear(spline.EvaluatePosition(keptPercent * i / 50.0), keptPositions[static_cast<std::size_t>(i)], 1e-4f,
+    ExpectPointNear(spline.EvaluatePosition(keptPercent * i / 50.0), keptPositions[static_cast<std::size_t>(i)], 1e-4f,
                "earlier part unchanged");
 }
 
@@ -186,7 +186,7 @@ TEST(Spline, QueriesReflectTheLastRebuild) {
   spline.SetPoint(4, ControlPoint::FromPosition({0, 0, 30}));
   EXPECT_EQ(spline.GetPointCount(), 5u);
   EXPECT_FLOAT_EQ(spline.GetLength(), 10.0f);
-  ExpectNear(spline.EvaluatePosition(1.0), {0, 0, 10}, 1e-5f, "old end");
+  ExpectPointNear(spline.EvaluatePosition(1.0), {0, 0, 10}, 1e-5f, "old end");
   spline.SetPointCount(2);
   spline.Rebuild();
   EXPECT_NEAR(spline.GetLength(), 20.0f, 1e-4f);
@@ -225,9 +225,9 @@ TEST(Spline, DegenerateInputsAreSafe) {
   for (const auto& c : cases) {
     const Spline spline = MakeSpline(c.points);
     EXPECT_NEAR(spline.GetLength(), c.length, 1e-4f) << c.name;
-    ExpectNear(spline.EvaluatePosition(nan), c.start, 1e-5f, c.name);
-    ExpectNear(spline.EvaluatePosition(-1.0), c.start, 1e-5f, c.name);
-    ExpectNear(spline.EvaluatePosition(5.0), c.end, 1e-5f, c.name);
+    ExpectPointNear(spline.EvaluatePosition(nan), c.start, 1e-5f, c.name);
+    ExpectPointNear(spline.EvaluatePosition(-1.0), c.start, 1e-5f, c.name);
+    ExpectPointNear(spline.EvaluatePosition(5.0), c.end, 1e-5f, c.name);
     for (double p : percents) {
       const PathSample s = spline.Evaluate(p);
       EXPECT_TRUE(std::isfinite(s.position.x + s.position.y + s.position.z)) << c.name << " at " << p;
@@ -245,8 +245,8 @@ TEST(Spline, DegenerateInputsAreSafe) {
   }
   // Through repeated points the direction is still the way the path goes.
   const Spline repeated = MakeSpline(cases[3].points);
-  ExpectNear(repeated.Evaluate(0.0).forward, {0, 0, 1}, 1e-5f, "forward at a doubled start");
-  ExpectNear(repeated.Evaluate(0.5).forward, {0, 0, 1}, 1e-5f, "forward at a doubled middle");
+  ExpectPointNear(repeated.Evaluate(0.0).forward, {0, 0, 1}, 1e-5f, "forward at a doubled start");
+  ExpectPointNear(repeated.Evaluate(0.5).forward, {0, 0, 1}, 1e-5f, "forward at a doubled middle");
 }
 
 }  // namespace

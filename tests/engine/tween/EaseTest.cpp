@@ -7,7 +7,7 @@ namespace {
 using engine::Ease;
 using engine::Evaluate;
 
-constexpr Ease kAll[] = {
+constexpr Ease kAllEases[] = {
     Ease::Linear,    Ease::InQuad,    Ease::OutQuad,     Ease::InOutQuad,  Ease::InCubic,    Ease::OutCubic,
     Ease::InOutCubic, Ease::InSine,   Ease::OutSine,     Ease::InOutSine,  Ease::InBack,     Ease::OutBack,
     Ease::InOutBack, Ease::InBounce,  Ease::OutBounce,   Ease::InOutBounce, Ease::InElastic, Ease::OutElastic,
@@ -15,7 +15,7 @@ constexpr Ease kAll[] = {
 };
 
 TEST(Ease, EveryCurveStartsAtZeroAndEndsExactlyAtOne) {
-  for (Ease ease : kAll) {
+  for (Ease ease : kAllEases) {
     const int id = static_cast<int>(ease);
     EXPECT_EQ(Evaluate(ease, 0.0f), 0.0f) << "curve " << id;
     EXPECT_EQ(Evaluate(ease, 1.0f), 1.0f) << "curve " << id;

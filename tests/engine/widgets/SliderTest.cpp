@@ -12,7 +12,7 @@ namespace {
 using engine::Scene;
 using engine::Slider;
 
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kSliderNaN = std::numeric_limits<float>::quiet_NaN();
 
 class VolumeSlider : public testing::Test {
  protected:
@@ -31,7 +31,7 @@ TEST_F(VolumeSlider, SetValueClampsIgnoresNaNAndNotifiesOnlyOnAChange) {
   };
   const Step steps[] = {
       {0.25f, 0.25f, 1}, {0.25f, 0.25f, 1}, {3.0f, 1.0f, 2},     {1.5f, 1.0f, 2},
-      {kNaN, 1.0f, 2},   {-2.0f, 0.0f, 3},  {-0.0f, 0.0f, 3},    {std::numeric_limits<float>::infinity(), 1.0f, 4},
+      {kSliderNaN, 1.0f, 2},   {-2.0f, 0.0f, 3},  {-0.0f, 0.0f, 3},    {std::numeric_limits<float>::infinity(), 1.0f, 4},
   };
   for (const Step& s : steps) {
     slider.SetValue(s.set);
@@ -61,7 +61,7 @@ TEST_F(VolumeSlider, ScreenXMapsAcrossTheSpanAndClampsBeyondIt) {
       {20.0f, 100.0f, 300.0f, -1.0f},  {900.0f, 100.0f, 300.0f, 1.0f},
       {250.0f, 300.0f, 300.0f, 1.0f},  // an empty span is ignored
       {250.0f, 300.0f, 100.0f, 1.0f},  // so is a reversed one
-      {kNaN, 100.0f, 300.0f, 1.0f},
+      {kSliderNaN, 100.0f, 300.0f, 1.0f},
   };
   for (const Drag& d : drags) {
     slider.SetFromScreenX(d.x, d.left, d.right);
