@@ -22,6 +22,7 @@
 #include "engine/widgets/RectTransform.h"
 #include "engine/widgets/Slider.h"
 #include "engine/widgets/Text.h"
+#include "support/PaintedFaces.h"
 #include "engine/widgets/WidgetRaycast.h"
 #include "game/AdOverlaySetup.h"
 #include "game/GameFixture.h"
@@ -38,20 +39,6 @@
 namespace {
 
 using testing_support::TempDir;
-
-struct Faces {
-  engine::UiAtlas atlas;
-  engine::FontFace regular;
-  engine::FontFace bold;
-  engine::SpriteArt art;
-
-  Faces() {
-    std::string error;
-    EXPECT_TRUE(regular.Load(engine::RegularFontFile(), atlas, &error)) << error;
-    EXPECT_TRUE(bold.Load(engine::BoldFontFile(), atlas, &error)) << error;
-    EXPECT_TRUE(engine::PaintSprites(atlas, bold, art));
-  }
-};
 
 bool Overlap(const engine::Rect& a, const engine::Rect& b) {
   return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
@@ -81,7 +68,7 @@ class HudLook : public testing::Test {
   }
   // Where the renderer puts a label's text: shrunk to fit its rectangle, placed by its
   // alignment (one line, bold or regular as the label asks).
-  engine::Rect TextBox(const engine::Text& label, const Faces& faces) const {
+  engine::Rect TextBox(const engine::Text& label, const testing_support::PaintedFaces& faces) const {
     const engine::Rect rect = ScreenRect(label.gameObject());
     const engine::FontFace& face = label.bold ? faces.bold : faces.regular;
     const float em = face.LineWidth(label.GetText());
@@ -118,7 +105,7 @@ class HudLook : public testing::Test {
 // The longest texts each label meets in play keep to their own part of the HUD: inside
 // their button or cell with room to spare, and clear of the words and signs beside them.
 TEST_F(HudLook, LongestLabelsStayInTheirPlaces) {
-  const Faces faces;
+  const testing_support::PaintedFaces faces;
   struct Case {
     const char* container;
     const char* label;
@@ -166,7 +153,7 @@ TEST_F(HudLook, CatalogueSignsSayWhichNumberIsWhich) {
   EXPECT_EQ(dollar->GetComponent<engine::Text>()->GetText(), "$");
   EXPECT_EQ(times->GetComponent<engine::Text>()->GetText(), "\u00d7");
   // Each sign stands right before its number.
-  const Faces faces;
+  const testing_support::PaintedFaces faces;
   const engine::Rect sign = TextBox(*dollar->GetComponent<engine::Text>(), faces);
   const engine::Rect income = TextBox(*Find("Income", cell)->GetComponent<engine::Text>(), faces);
   EXPECT_NEAR(sign.max.x, income.min.x, 1.0f);
@@ -174,7 +161,7 @@ TEST_F(HudLook, CatalogueSignsSayWhichNumberIsWhich) {
 
 // Each map's special ball has a picture of its own, painted like the other icons.
 TEST(SpecialIcons, EachMapHasAPaintedPicture) {
-  Faces faces;
+  testing_support::PaintedFaces faces;
   const engine::SpriteLibrary sprites;
   for (int m = 0; m < engine::kSpecialIcons; ++m) {
     SCOPED_TRACE(m);
@@ -242,7 +229,7 @@ TEST_F(HudLook, TutorialHandLeavesThePricesReadable) {
     hud.handGuide->transform().SetParent(&button->transform(), false);
     hud.handGuide->SetAnchoredPosition({0.0f, 0.0f});
     hud.handGuide->gameObject().SetActive(true);
-    const Faces faces;
+    const testing_support::PaintedFaces faces;
     button->_costToUnlock->SetText("$20.00K");
     EXPECT_FALSE(Overlap(ScreenRect(*hand), TextBox(*button->_costToUnlock, faces))) << button->gameObject().name;
   }

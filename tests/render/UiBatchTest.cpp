@@ -12,22 +12,9 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/widgets/Text.h"
+#include "support/PaintedFaces.h"
 
 namespace {
-
-struct Faces {
-  engine::UiAtlas atlas;
-  engine::FontFace regular;
-  engine::FontFace bold;
-  engine::SpriteArt art;
-
-  Faces() {
-    std::string error;
-    EXPECT_TRUE(regular.Load(engine::RegularFontFile(), atlas, &error)) << error;
-    EXPECT_TRUE(bold.Load(engine::BoldFontFile(), atlas, &error)) << error;
-    EXPECT_TRUE(engine::PaintSprites(atlas, bold, art));
-  }
-};
 
 // The union of the glyphs' ink (their quads less the distance-field margin).
 engine::Rect Ink(const engine::UiBatch& batch, float scale) {
@@ -58,7 +45,7 @@ constexpr FitCase kFits[] = {
 };
 
 TEST(UiBatch, LabelsStayInsideTheirRectangles) {
-  Faces faces;
+  testing_support::PaintedFaces faces;
   engine::Scene scene;
   const engine::Scene::Bind bound(scene);
   engine::Text& label = scene.CreateObject("Label").AddComponent<engine::Text>();
