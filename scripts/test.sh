@@ -104,7 +104,8 @@ arm_check() { PINSPIRAL_ARM_HOUR_DIR="$hour_dir" PINSPIRAL_CROSS_WEB=0 bash scri
 web() { bash scripts/test-web.sh; }
 
 # The emulated hour is one long single-threaded run: it plays from the end of the cross
-# build on, beside the fuzzers and the crash test, and arm64-check compares it.
+# build (made right after the release build) on, beside every later stage, and
+# arm64-check compares it at the end.
 hour_dir=""
 hour_pid=""
 cleanup() {
@@ -120,11 +121,11 @@ start_hour() {
 
 stage deps - bash scripts/install-deps.sh
 stage release-build deps release_build
+stage arm64-build deps arm_build
+if [ "${results[-1]}" = passed ]; then start_hour; fi
 stage release-tests release-build release_tests
 stage asan-build deps asan_build
 stage asan-tests asan-build asan_tests
-stage arm64-build deps arm_build
-if [ "${results[-1]}" = passed ]; then start_hour; fi
 stage fuzz deps fuzz
 if [ -f scripts/crash-test.sh ]; then
   stage crash-test release-build crash
