@@ -222,6 +222,14 @@ TEST_F(GreedyPlayer, TakesTheRewardedOffersInTurn) {
 // come and go, and at every frame the time scale is the product of the speed-ups that run
 // (the end-of-road factor, 1 or 1.5, applied as the game applies it), no multiplier
 // outlives its speed-up, and every offer is back within its time and a second.
+#if PINSPIRAL_TESTS_SANITISED
+// Some five times slower under the sanitisers: six minutes, by which time the counts below
+// are already reached (the release build plays all twenty).
+constexpr std::int64_t kGreedyMinutes = 6;
+#else
+constexpr std::int64_t kGreedyMinutes = 20;
+#endif
+
 TEST_F(GreedyPlayer, TwentyMinutesKeepTheTimeScaleAndTheOffersRight) {
   UIButtonOffer& speed = *hud._btnRwSpeed;
   UIButtonOffer& special = *hud._btnRwSpecialBall;
@@ -237,7 +245,7 @@ TEST_F(GreedyPlayer, TwentyMinutesKeepTheTimeScaleAndTheOffersRight) {
   std::int64_t speedDue = -1;
   std::int64_t specialDue = -1;
   int faults = 0;
-  for (std::int64_t f = 1; f <= 20 * 60 * 60 && faults < 5; ++f) {
+  for (std::int64_t f = 1; f <= kGreedyMinutes * 60 * 60 && faults < 5; ++f) {
     const bool speedWas = speed.onSpeedOffer;
     const bool specialWas = special.onSpecialBall;
     Frame(player, f);

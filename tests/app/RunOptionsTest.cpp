@@ -99,14 +99,22 @@ TEST(RunOptions, FailingAdsShowNothingAndTheOffersGrantNothing) {
   EXPECT_EQ(filled["events"].get<std::size_t>(), Log(filling).size());
 }
 
+#if PINSPIRAL_TESTS_SANITISED
+// Some five times slower under the sanitisers: eight minutes, which already take each
+// offer five times (the release build plays twenty).
+constexpr const char* kOffersPlay = "--seconds 480 --autoplay greedy --tap-rate 1 --seed 7";
+#else
+constexpr const char* kOffersPlay = "--seconds 1200 --autoplay greedy --tap-rate 1 --seed 7";
+#endif
+
 TEST(RunOptions, AutoplayWithTheOffersUnlocksTheSecondMap) {
   TempDir dir;
-  const auto line = Play("--seconds 1200 --autoplay greedy --tap-rate 1 --seed 7", dir);
+  const auto line = Play(kOffersPlay, dir);
   EXPECT_GE(line["maps_unlocked"].get<int>(), 2) << line.dump();
   EXPECT_GT(line["ads"]["reward_shown"].get<int>(), 0);
   EXPECT_GT(line["events"].get<int>(), 0);
   // Every offer comes back after its run and cool-down, whatever the new-ball popup hid
-  // meanwhile, so twenty minutes take each of them again and again.
+  // meanwhile, so a few minutes take each of them again and again.
   std::map<std::string, int> presses;
   for (const Event& e : Log(dir))
     if (e.service == "firebase") ++presses[e.name];
