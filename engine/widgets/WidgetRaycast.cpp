@@ -17,20 +17,46 @@
 namespace engine {
 namespace {
 
+// What a component is to the hit test. Found by its type once and kept on the component.
+enum Role : std::uint8_t { kUnknown = 0, kOther, kGraphic, kButton, kToggle, kSlider, kPointerDownArea, kCanvas };
+
+Role RoleOf(const Component& c) {
+  if (c.widgetRole == kUnknown) {
+    Role role = kOther;
+    if (dynamic_cast<const Graphic*>(&c) != nullptr) role = kGraphic;
+    else if (dynamic_cast<const Button*>(&c) != nullptr) role = kButton;
+    else if (dynamic_cast<const Toggle*>(&c) != nullptr) role = kToggle;
+    else if (dynamic_cast<const Slider*>(&c) != nullptr) role = kSlider;
+    else if (dynamic_cast<const PointerDownArea*>(&c) != nullptr) role = kPointerDownArea;
+    else if (dynamic_cast<const Canvas*>(&c) != nullptr) role = kCanvas;
+    c.widgetRole = role;
+  }
+  return static_cast<Role>(c.widgetRole);
+}
+
 // The caller has checked that the object is active, so the flags alone decide.
 bool CatchesTouches(const GameObject& object) {
   for (const auto& owned : object.GetComponents()) {
-    Component* c = owned.get();
-    if (const auto* graphic = dynamic_cast<const Graphic*>(c)) {
-      if (graphic->enabled && graphic->raycastTarget) return true;
-    } else if (const auto* button = dynamic_cast<const Button*>(c)) {
-      if (button->interactable) return true;
-    } else if (const auto* toggle = dynamic_cast<const Toggle*>(c)) {
-      if (toggle->interactable) return true;
-    } else if (const auto* slider = dynamic_cast<const Slider*>(c)) {
-      if (slider->interactable) return true;
-    } else if (dynamic_cast<const PointerDownArea*>(c) != nullptr) {
-      return true;
+    const Component& c = *owned;
+    switch (RoleOf(c)) {
+      case kGraphic: {
+        const auto& graphic = static_cast<const Graphic&>(c);
+        if (graphic.enabled && graphic.raycastTarget) return true;
+        break;
+      }
+      case kButton:
+        if (static_cast<const Button&>(c).interactable) return true;
+        break;
+      case kToggle:
+        if (static_cast<const Toggle&>(c).interactable) return true;
+        break;
+      case kSlider:
+        if (static_cast<const Slider&>(c).interactable) return true;
+        break;
+      case kPointerDownArea:
+        return true;
+      default:
+        break;
     }
   }
   return false;
@@ -39,19 +65,28 @@ bool CatchesTouches(const GameObject& object) {
 WidgetTarget WidgetOn(const GameObject& object) {
   for (const auto& owned : object.GetComponents()) {
     Component* c = owned.get();
-    if (dynamic_cast<Button*>(c) != nullptr) return {c, WidgetKind::Button};
-    if (dynamic_cast<Toggle*>(c) != nullptr) return {c, WidgetKind::Toggle};
-    if (dynamic_cast<Slider*>(c) != nullptr) return {c, WidgetKind::Slider};
-    if (dynamic_cast<PointerDownArea*>(c) != nullptr) return {c, WidgetKind::PointerDownArea};
+    switch (RoleOf(*c)) {
+      case kButton: return {c, WidgetKind::Button};
+      case kToggle: return {c, WidgetKind::Toggle};
+      case kSlider: return {c, WidgetKind::Slider};
+      case kPointerDownArea: return {c, WidgetKind::PointerDownArea};
+      default: break;
+    }
   }
   return {};
+}
+
+const Canvas* CanvasOn(const GameObject& object) {
+  for (const auto& owned : object.GetComponents())
+    if (RoleOf(*owned) == kCanvas) return static_cast<const Canvas*>(owned.get());
+  return nullptr;
 }
 
 }  // namespace
 
 const Canvas* FindCanvas(const GameObject& object) {
   for (const Transform* t = &object.transform(); t != nullptr; t = t->GetParent())
-    if (const Canvas* canvas = t->gameObject().GetComponent<Canvas>()) return canvas;
+    if (const Canvas* canvas = CanvasOn(t->gameObject())) return canvas;
   return nullptr;
 }
 
@@ -106,7 +141,7 @@ WidgetTarget FindWidgetFor(const GameObject& caught) {
     const GameObject& object = t->gameObject();
     if (const WidgetTarget target = WidgetOn(object); target.widget != nullptr) return target;
     // A touch never passes out of its canvas.
-    if (object.GetComponent<Canvas>() != nullptr) break;
+    if (CanvasOn(object) != nullptr) break;
   }
   return {};
 }
