@@ -18,10 +18,10 @@ namespace engine {
 namespace {
 
 // What a component is to the hit test. Found by its type once and kept on the component.
-enum Role : std::uint8_t { kUnknown = 0, kOther, kGraphic, kButton, kToggle, kSlider, kPointerDownArea, kCanvas };
+enum Role : std::uint8_t { kUnknown = 0, kOther, kGraphic, kButton, kToggle, kSlider, kPointerDownArea, kCanvas, kRectTransform };
 
-Role RoleOf(const Component& c) {
-  if (c.widgetRole == kUnknown) {
+inline Role RoleOf(const Component& c) {
+  if (c.widgetRole == kUnknown) [[unlikely]] {
     Role role = kOther;
     if (dynamic_cast<const Graphic*>(&c) != nullptr) role = kGraphic;
     else if (dynamic_cast<const Button*>(&c) != nullptr) role = kButton;
@@ -29,6 +29,7 @@ Role RoleOf(const Component& c) {
     else if (dynamic_cast<const Slider*>(&c) != nullptr) role = kSlider;
     else if (dynamic_cast<const PointerDownArea*>(&c) != nullptr) role = kPointerDownArea;
     else if (dynamic_cast<const Canvas*>(&c) != nullptr) role = kCanvas;
+    else if (dynamic_cast<const RectTransform*>(&c) != nullptr) role = kRectTransform;
     c.widgetRole = role;
   }
   return static_cast<Role>(c.widgetRole);
@@ -82,25 +83,20 @@ const Canvas* CanvasOn(const GameObject& object) {
   return nullptr;
 }
 
-}  // namespace
-
-const Canvas* FindCanvas(const GameObject& object) {
-  for (const Transform* t = &object.transform(); t != nullptr; t = t->GetParent())
-    if (const Canvas* canvas = CanvasOn(t->gameObject())) return canvas;
+const RectTransform* RectOn(const GameObject& object) {
+  for (const auto& owned : object.GetComponents())
+    if (RoleOf(*owned) == kRectTransform) return static_cast<const RectTransform*>(owned.get());
   return nullptr;
 }
 
-// The corners are taken into the canvas's space (so a punched button counts at its
-// punched size), then the canvas's origin sits at the screen centre and one canvas unit
-// is scaleFactor pixels.
-bool ScreenRectOf(const GameObject& object, const Canvas& canvas, Rect& out) {
-  const RectTransform* rect = object.GetComponent<RectTransform>();
+// ScreenRectOf with the inverse of the canvas's matrix already at hand.
+bool ScreenRectIn(const GameObject& object, const Canvas& canvas, const glm::mat4& fromWorldToCanvas, Rect& out) {
+  const RectTransform* rect = RectOn(object);
   if (rect == nullptr) return false;
   const Scene& scene = object.scene();
   const glm::vec2 screen(static_cast<float>(scene.screenWidth), static_cast<float>(scene.screenHeight));
   const float scale = canvas.scaleFactor > 0.0f ? canvas.scaleFactor : 1.0f;
-  const glm::mat4 toCanvas =
-      glm::inverse(canvas.transform().LocalToWorldMatrix()) * object.transform().LocalToWorldMatrix();
+  const glm::mat4 toCanvas = fromWorldToCanvas * object.transform().LocalToWorldMatrix();
   const Rect own = rect->GetRect();
   const glm::vec2 corners[4] = {own.min, {own.max.x, own.min.y}, own.max, {own.min.x, own.max.y}};
   out = Rect{glm::vec2(1e30f), glm::vec2(-1e30f)};
@@ -113,9 +109,28 @@ bool ScreenRectOf(const GameObject& object, const Canvas& canvas, Rect& out) {
   return true;
 }
 
+}  // namespace
+
+const Canvas* FindCanvas(const GameObject& object) {
+  for (const Transform* t = &object.transform(); t != nullptr; t = t->GetParent())
+    if (const Canvas* canvas = CanvasOn(t->gameObject())) return canvas;
+  return nullptr;
+}
+
+// The corners are taken into the canvas's space (so a punched button counts at its
+// punched size), then the canvas's origin sits at the screen centre and one canvas unit
+// is scaleFactor pixels.
+bool ScreenRectOf(const GameObject& object, const Canvas& canvas, Rect& out) {
+  if (RectOn(object) == nullptr) return false;
+  return ScreenRectIn(object, canvas, glm::inverse(canvas.transform().LocalToWorldMatrix()), out);
+}
+
 GameObject* RaycastWidgets(const Scene& scene, glm::vec2 screenPosition) {
   GameObject* best = nullptr;
   int bestOrder = 0;
+  // Most touch-catching objects share a few canvases: each canvas's inverse is made once.
+  const Canvas* lastCanvas = nullptr;
+  glm::mat4 lastInverse(1.0f);
   for (const auto& owned : scene.Objects()) {
     GameObject& object = *owned;
     if (!object.activeInHierarchy() || !CatchesTouches(object)) continue;
@@ -125,7 +140,12 @@ GameObject* RaycastWidgets(const Scene& scene, glm::vec2 screenPosition) {
     if (best != nullptr && canvas->sortingOrder < bestOrder) continue;
     if (&canvas->gameObject() != &object) {
       Rect screen;
-      if (!ScreenRectOf(object, *canvas, screen)) continue;
+      if (RectOn(object) == nullptr) continue;
+      if (canvas != lastCanvas) {
+        lastInverse = glm::inverse(canvas->transform().LocalToWorldMatrix());
+        lastCanvas = canvas;
+      }
+      if (!ScreenRectIn(object, *canvas, lastInverse, screen)) continue;
       // A rectangle shrunk to nothing (a panel scaled away) catches no touch.
       if (!(screen.min.x < screen.max.x && screen.min.y < screen.max.y)) continue;
       if (!screen.Contains(screenPosition)) continue;
