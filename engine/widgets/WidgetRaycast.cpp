@@ -1,5 +1,8 @@
 #include "engine/widgets/WidgetRaycast.h"
 
+#include <cstddef>
+#include <vector>
+
 #include <glm/common.hpp>
 #include <glm/mat4x4.hpp>
 #include <glm/matrix.hpp>
@@ -83,6 +86,26 @@ const Canvas* CanvasOn(const GameObject& object) {
   return nullptr;
 }
 
+bool HoldsWidget(const GameObject& object) {
+  for (const auto& owned : object.GetComponents()) {
+    const Role role = RoleOf(*owned);
+    if (role == kGraphic || role == kButton || role == kToggle || role == kSlider || role == kPointerDownArea)
+      return true;
+  }
+  return false;
+}
+
+const std::vector<GameObject*>& Candidates(const Scene& scene) {
+  Scene::WidgetCandidates& cache = scene.HitTestCandidates();
+  if (cache.componentCount != scene.ComponentCount()) {
+    cache.objects.clear();
+    for (const auto& owned : scene.Objects())
+      if (HoldsWidget(*owned)) cache.objects.push_back(owned.get());
+    cache.componentCount = scene.ComponentCount();
+  }
+  return cache.objects;
+}
+
 const RectTransform* RectOn(const GameObject& object) {
   for (const auto& owned : object.GetComponents())
     if (RoleOf(*owned) == kRectTransform) return static_cast<const RectTransform*>(owned.get());
@@ -131,8 +154,8 @@ GameObject* RaycastWidgets(const Scene& scene, glm::vec2 screenPosition) {
   // Most touch-catching objects share a few canvases: each canvas's inverse is made once.
   const Canvas* lastCanvas = nullptr;
   glm::mat4 lastInverse(1.0f);
-  for (const auto& owned : scene.Objects()) {
-    GameObject& object = *owned;
+  for (GameObject* candidate : Candidates(scene)) {
+    GameObject& object = *candidate;
     if (!object.activeInHierarchy() || !CatchesTouches(object)) continue;
     const Canvas* canvas = FindCanvas(object);
     if (canvas == nullptr || canvas->renderMode != Canvas::RenderMode::ScreenSpaceOverlay) continue;
