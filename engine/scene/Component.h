@@ -52,6 +52,11 @@ class Component {
   // the two is a trigger. Runs on every component of both objects.
   virtual void OnTriggerEnter(Collider& /*other*/) {}
 
+  // Kept by the widget hit test: which of its widget types this component is (0 until
+  // first asked). A component's type never changes, so it is found once, not on every
+  // touch.
+  mutable std::uint8_t widgetRole = 0;
+
  private:
   friend class GameObject;
   friend class Scene;

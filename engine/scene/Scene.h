@@ -44,6 +44,15 @@ class Scene {
   GameObject* Find(std::string_view name) const;
   const std::vector<std::unique_ptr<GameObject>>& Objects() const { return objects_; }
 
+  // Kept by the widget hit test: the objects, in scene order, that hold a widget. Objects
+  // and components are only ever added, so the list stands until the component count grows.
+  struct WidgetCandidates {
+    std::size_t componentCount = static_cast<std::size_t>(-1);
+    std::vector<GameObject*> objects;
+  };
+  std::size_t ComponentCount() const { return allComponents_.size(); }
+  WidgetCandidates& HitTestCandidates() const { return hitTestCandidates_; }
+
   // Runs the creation callback of every component created since the last call.
   void FlushAwake();
   // Runs exactly one frame of realDt seconds of real time.
@@ -136,6 +145,7 @@ class Scene {
   // Set when a component may have become ready to start, so idle frames skip the scan.
   bool startsPending_ = false;
   bool quitting_ = false;
+  mutable WidgetCandidates hitTestCandidates_;
 };
 
 template <class T, class... Args>
