@@ -31,4 +31,4 @@ cmake --build --preset default -j "${PINSPIRAL_JOBS:-$(nproc)}" --target pinspir
 shots=()
 [ -n "${PINSPIRAL_WEB_SHOTS:-}" ] && shots=(--shots "$PINSPIRAL_WEB_SHOTS")
 exec node tests/web/run-tests.mjs --site build-web --native build/pinspiral \
-  --reference docs/screenshots/fresh.png --seconds "${PINSPIRAL_WEB_SECONDS:-3600}" "${shots[@]}"
+  --reference docs/screenshots/fresh.png --probe build/web/pinspiral_by_value_tail_call.js --seconds "${PINSPIRAL_WEB_SECONDS:-3600}" "${shots[@]}"

@@ -90,21 +90,21 @@ bool SceneRenderer::Init(std::string* error) {
   if (!Prepare(error)) return false;
   meshes_ = std::make_unique<MeshCache>(gl_);
 
-  const bool built =
-      meshProgram_.Build(gl_, shaders::kMeshVertex, shaders::kPlainFragment,
-                         {{kAttribPosition, "aPosition"}, {kAttribNormal, "aNormal"}, {kAttribModel, "aModel0"},
-                          {kAttribModel + 1, "aModel1"}, {kAttribModel + 2, "aModel2"}, {kAttribModel + 3, "aModel3"},
-                          {kAttribColor, "aColor"}, {kAttribTint, "aTint"}},
-                         error) &&
-      plainProgram_.Build(gl_, shaders::kPlainVertex, shaders::kPlainFragment,
-                          {{kUiPosition, "aPosition"}, {kUiColor, "aColor"}}, error);
-  if (!built) return false;
+  // Every program is handed to the GL before any is asked how it went.
+  meshProgram_.Start(gl_, shaders::kMeshVertex, shaders::kPlainFragment,
+                     {{kAttribPosition, "aPosition"}, {kAttribNormal, "aNormal"}, {kAttribModel, "aModel0"},
+                      {kAttribModel + 1, "aModel1"}, {kAttribModel + 2, "aModel2"}, {kAttribModel + 3, "aModel3"},
+                      {kAttribColor, "aColor"}, {kAttribTint, "aTint"}});
+  plainProgram_.Start(gl_, shaders::kPlainVertex, shaders::kPlainFragment,
+                      {{kUiPosition, "aPosition"}, {kUiColor, "aColor"}});
   const char* uiFragments[kUiPrograms] = {shaders::kUiAtlasFragment, shaders::kUiBoxFragment};
+  for (int k = 0; k < kUiPrograms; ++k)
+    uiPrograms_[k].Start(gl_, shaders::kUiVertex, uiFragments[k],
+                         {{kUiPosition, "aPosition"}, {kUiUv, "aUv"}, {kUiColor, "aColor"}, {kUiShape, "aShape"}});
+  if (!meshProgram_.Finish(error) || !plainProgram_.Finish(error)) return false;
   for (int k = 0; k < kUiPrograms; ++k) {
     GlProgram& program = uiPrograms_[k];
-    if (!program.Build(gl_, shaders::kUiVertex, uiFragments[k],
-                       {{kUiPosition, "aPosition"}, {kUiUv, "aUv"}, {kUiColor, "aColor"}, {kUiShape, "aShape"}}, error))
-      return false;
+    if (!program.Finish(error)) return false;
     uiMatrices_[k] = program.Uniform("uMatrix");
     gl_.UseProgram(program.Id());
     if (const GLint atlas = program.Uniform("uAtlas"); atlas >= 0) gl_.Uniform1i(atlas, 0);

@@ -5,6 +5,7 @@
 //
 //   node run-tests.mjs --site ../../build-web --native ../../build/pinspiral \
 //        --reference ../../docs/screenshots/fresh.png [--seconds 3600] [--only NAME]
+//        [--probe ../../build/web/pinspiral_by_value_tail_call.js]
 //
 // Prints one line per test and last "N passed, N failed"; exits non-zero on a failure.
 import {spawnSync} from 'node:child_process';
@@ -14,7 +15,7 @@ import os from 'node:os';
 import path from 'node:path';
 import puppeteer from 'puppeteer-core';
 
-const options = {site: '', native: '', reference: '', seconds: '3600', only: '', chromium: '/usr/bin/chromium', shots: '',
+const options = {site: '', native: '', reference: '', seconds: '3600', only: '', chromium: '/usr/bin/chromium', shots: '', probe: '',
                  fonts: '/usr/share/fonts/truetype/dejavu'};
 for (let i = 2; i < process.argv.length; i += 2) options[process.argv[i].replace(/^--/, '')] = process.argv[i + 1];
 const site = path.resolve(options.site);
@@ -311,6 +312,13 @@ const tests = [
     await context.close();
   }],
 ];
+
+// The compiler's calls, in a small program of the web build's own flags run by node.
+if (options.probe)
+  tests.unshift(['a struct passed by value in a tail call arrives intact', async () => {
+    const run = spawnSync(process.execPath, [path.resolve(options.probe)], {encoding: 'utf8'});
+    check(run.status === 0, (run.stdout + run.stderr).trim() || 'the probe failed');
+  }]);
 
 let passed = 0;
 let failed = 0;
