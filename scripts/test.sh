@@ -88,14 +88,14 @@ release_build() {
 # The release build runs every test once: it is the optimised code the game ships, the
 # one the ARM comparison and the pinned values are made with; it plays the robot
 # player's two hundred seeded games (label robot).
-release_tests() { ctest --preset default -j "$jobs"; }
+release_tests() { TMPDIR="$test_tmp" ctest --preset default -j "$jobs"; }
 # Every suite once more under the address and undefined-behaviour sanitisers (twenty of
 # the robot's seeds), with the asserts and the costly invariant checks on; this build also turns
 # warnings into errors, so the code stays warning-free.
 asan_build() {
   cmake --preset asan && cmake --build --preset asan -j "$jobs"
 }
-asan_tests() { ctest --preset asan -j "$jobs"; }
+asan_tests() { TMPDIR="$test_tmp" ctest --preset asan -j "$jobs"; }
 fuzz() { bash scripts/run-fuzz.sh "$fuzz_seconds"; }
 crash() { bash scripts/crash-test.sh 200; }
 arm_build() { bash scripts/test-arm.sh build; }
@@ -108,9 +108,16 @@ web() { bash scripts/test-web.sh; }
 # arm64-check compares it at the end.
 hour_dir=""
 hour_pid=""
+# The tests' own folders go to a fresh one in memory where the machine has one: every
+# save they make is synced to disk, and on a disk that is a large part of the robot's
+# seeds. The crash test keeps the real disk.
+scratch="${TMPDIR:-/tmp}"
+if [ -d /dev/shm ] && [ -w /dev/shm ]; then scratch=/dev/shm; fi
+test_tmp=$(mktemp -d "$scratch/pinspiral-tests.XXXXXX") || test_tmp=$(mktemp -d "${TMPDIR:-/tmp}/pinspiral-tests.XXXXXX")
 cleanup() {
   if [ -n "$hour_pid" ]; then kill "$hour_pid" 2>/dev/null || true; fi
   if [ -n "$hour_dir" ]; then rm -rf "$hour_dir"; fi
+  rm -rf "$test_tmp"
 }
 trap cleanup EXIT
 start_hour() {
