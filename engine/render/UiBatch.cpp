@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <string_view>
-#include <utility>
 
 #include "engine/widgets/Image.h"
 #include "engine/widgets/Text.h"
@@ -108,11 +107,8 @@ void UiBatch::AddBox(glm::vec2 min, glm::vec2 max, glm::vec4 colour, UiShape sha
   // and shine are all zero: there a box is its colour (a button's, graded from bottom to
   // top). The margins are those reaches with a pixel to spare.
   const float pixel = 1.0f / pixelsPerUnit;
-  const float edge = 5.0f * pixel;
-  const float lip = (shape == UiShape::Button ? 7.5f : 5.0f) * pixel;
-  // The corners' squares reach as far as the rounding (or the edge's reach, if wider).
-  const float side = std::max(radius, edge);
-  const float bottom = std::max(radius, lip);
+  const float side = std::max(radius, 5.0f * pixel);
+  const float bottom = std::max(radius, (shape == UiShape::Button ? 7.5f : 5.0f) * pixel);
   const glm::vec2 innerMin(min.x + side, min.y + bottom);
   const glm::vec2 innerMax(max.x - side, max.y - side);
   // Each part keeps its place in the box's own units, so the shader shapes it as before.
@@ -121,59 +117,28 @@ void UiBatch::AddBox(glm::vec2 min, glm::vec2 max, glm::vec4 colour, UiShape sha
     part(min, max);
     return;
   }
-  // The shaped parts: the four corners, and between them only the thin strips along the
-  // straight edges where the rim, lip and shine are drawn.
-  part(min, innerMin);
-  part({innerMax.x, min.y}, {max.x, innerMin.y});
-  part({min.x, innerMax.y}, {innerMin.x, max.y});
-  part(innerMax, max);
-  part({innerMin.x, min.y}, {innerMax.x, min.y + lip});
-  part({innerMin.x, max.y - edge}, {innerMax.x, max.y});
-  part({min.x, innerMin.y}, {min.x + edge, innerMax.y});
-  part({max.x - edge, innerMin.y}, {max.x, innerMax.y});
-  const auto grade = [&](float y) {
-    if (shape != UiShape::Button) return colour;
+  part(min, {max.x, innerMin.y});
+  part({min.x, innerMax.y}, max);
+  part({min.x, innerMin.y}, {innerMin.x, innerMax.y});
+  part({innerMax.x, innerMin.y}, {max.x, innerMax.y});
+  glm::vec4 low = colour;
+  glm::vec4 high = colour;
+  if (shape == UiShape::Button) {
     // The face's grade, as the button shader makes it: 0.86 at the bottom to 1.12 at the top.
-    const float ty = std::clamp((y - centre.y) / std::max(half.y, 1e-4f), -1.0f, 1.0f);
-    const float shade = 0.86f + (1.12f - 0.86f) * (ty * 0.5f + 0.5f);
-    return glm::vec4(glm::min(glm::vec3(colour) * shade, glm::vec3(1.0f)), colour.w);
-  };
-  // The rest is the box's plain colour: a band across between the side strips, and above
-  // and below it the parts between the corners.
-  // Where a channel of the grade reaches white it stops rising: a plain part is cut there,
-  // so its corners' colours, blended between, follow the grade as the shader makes it.
-  float kinks[3];
-  int kinkCount = 0;
-  if (shape == UiShape::Button)
-    for (int c = 0; c < 3; ++c) {
-      if (!(colour[c] > 1.0f / 1.12f && colour[c] < 1.0f / 0.86f)) continue;
-      const float ty = ((1.0f / colour[c] - 0.86f) / (1.12f - 0.86f)) * 2.0f - 1.0f;
-      kinks[kinkCount++] = centre.y + ty * half.y;
-    }
-  for (int k = 1; k < kinkCount; ++k)
-    for (int j = k; j > 0 && kinks[j - 1] > kinks[j]; --j) std::swap(kinks[j - 1], kinks[j]);
-  const auto flatPart = [&](glm::vec2 lo, glm::vec2 hi) {
-    const glm::vec3 corners[4] = {glm::vec3(toOutput * glm::vec4(lo, 0.0f, 1.0f)),
-                                  glm::vec3(toOutput * glm::vec4(hi.x, lo.y, 0.0f, 1.0f)),
-                                  glm::vec3(toOutput * glm::vec4(hi, 0.0f, 1.0f)),
-                                  glm::vec3(toOutput * glm::vec4(lo.x, hi.y, 0.0f, 1.0f))};
-    const glm::vec4 low = grade(lo.y);
-    const glm::vec4 high = grade(hi.y);
-    const glm::vec4 colours[4] = {low, low, high, high};
-    AddColoured(corners, colours);
-  };
-  const auto flat = [&](glm::vec2 lo, glm::vec2 hi) {
-    if (!(lo.x < hi.x && lo.y < hi.y)) return;
-    for (int k = 0; k < kinkCount; ++k)
-      if (kinks[k] > lo.y && kinks[k] < hi.y) {
-        flatPart(lo, {hi.x, kinks[k]});
-        lo.y = kinks[k];
-      }
-    flatPart(lo, hi);
-  };
-  flat({min.x + edge, innerMin.y}, {max.x - edge, innerMax.y});
-  flat({innerMin.x, min.y + lip}, {innerMax.x, innerMin.y});
-  flat({innerMin.x, innerMax.y}, {innerMax.x, max.y - edge});
+    const auto grade = [&](float y) {
+      const float ty = std::clamp((y - centre.y) / std::max(half.y, 1e-4f), -1.0f, 1.0f);
+      const float shade = 0.86f + (1.12f - 0.86f) * (ty * 0.5f + 0.5f);
+      return glm::vec4(glm::min(glm::vec3(colour) * shade, glm::vec3(1.0f)), colour.w);
+    };
+    low = grade(innerMin.y);
+    high = grade(innerMax.y);
+  }
+  const glm::vec3 corners[4] = {glm::vec3(toOutput * glm::vec4(innerMin, 0.0f, 1.0f)),
+                                glm::vec3(toOutput * glm::vec4(innerMax.x, innerMin.y, 0.0f, 1.0f)),
+                                glm::vec3(toOutput * glm::vec4(innerMax, 0.0f, 1.0f)),
+                                glm::vec3(toOutput * glm::vec4(innerMin.x, innerMax.y, 0.0f, 1.0f))};
+  const glm::vec4 colours[4] = {low, low, high, high};
+  AddColoured(corners, colours);
 }
 
 void UiBatch::AddText(const Text& text, const Rect& rect, glm::vec4 colour, float outlineAlpha, float pixelsPerUnit,
