@@ -170,6 +170,10 @@ void UiBatch::AddText(const Text& text, const Rect& rect, glm::vec4 colour, floa
   const float displayPixels = scale * pixelsPerUnit;
   const float outlinePixels = std::clamp(displayPixels * 0.07f, 0.8f, 2.2f);
   const glm::vec4 shape(static_cast<float>(UiShape::Text), outlinePixels, outlineAlpha, 0.0f);
+  // A glyph's field reaches past its ink by the bake's margin; on screen only the outline
+  // and its soft edge (with a pixel or two to spare) show there, so the quad is cut in to them.
+  const float margin = static_cast<float>(FontFace::kBakeMargin) / FontFace::kBakeEm * scale;
+  const float inset = pixelsPerUnit > 0.0f ? std::max(margin - (outlinePixels + 2.5f) / pixelsPerUnit, 0.0f) : 0.0f;
 
   for (std::size_t start = 0; start <= s.size();) {
     const std::size_t end = std::min(s.find('\n', start), s.size());
@@ -183,9 +187,13 @@ void UiBatch::AddText(const Text& text, const Rect& rect, glm::vec4 colour, floa
       const char32_t cp = NextCodepoint(line, i);
       pen += face.Kerning(previous, cp) * scale;
       const FontFace::Glyph& g = face.Find(cp);
-      if (g.visible)
-        Quad(toOutput, glm::vec2(pen, baseline) + g.min * scale, glm::vec2(pen, baseline) + g.max * scale, g.uv0,
-             g.uv1, colour, shape);
+      if (g.visible) {
+        const glm::vec2 lo = glm::vec2(pen, baseline) + g.min * scale;
+        const glm::vec2 hi = glm::vec2(pen, baseline) + g.max * scale;
+        const glm::vec2 cut = glm::min(glm::vec2(inset) / glm::max(hi - lo, glm::vec2(1e-6f)), glm::vec2(0.49f));
+        const glm::vec2 uvCut = (g.uv1 - g.uv0) * cut;
+        Quad(toOutput, lo + (hi - lo) * cut, hi - (hi - lo) * cut, g.uv0 + uvCut, g.uv1 - uvCut, colour, shape);
+      }
       pen += g.advance * scale;
       previous = cp;
     }
