@@ -266,18 +266,14 @@ EMSCRIPTEN_KEEPALIVE const char* pinspiral_web_import(const char* text) {
 // puts them there), and compares it with the baked art: "" when they are the same, byte
 // for byte, else what differs.
 EMSCRIPTEN_KEEPALIVE const char* pinspiral_web_check_art() {
-  engine::UiAtlas atlas;
-  engine::FontFace regular;
-  engine::FontFace bold;
-  engine::SpriteArt art;
-  std::vector<std::vector<std::uint8_t>> levels;
-  const engine::UiArt parts{atlas, regular, bold, art, levels};
   std::string error;
-  if (!engine::UiArtFile::Make(engine::RegularFontFile(), engine::BoldFontFile(), parts, &error)) {
+  const std::optional<std::vector<std::uint8_t>> madeHere =
+      engine::UiArtFile::MakeBaked(engine::RegularFontFile(), engine::BoldFontFile(), &error);
+  if (!madeHere) {
     g_text = "the art cannot be made here: " + error;
     return g_text.c_str();
   }
-  const std::vector<std::uint8_t> made = engine::UiArtFile::Write(parts);
+  const std::vector<std::uint8_t>& made = *madeHere;
   const std::span<const std::uint8_t> baked = BakedUiArt();
   std::size_t at = 0;
   while (at < made.size() && at < baked.size() && made[at] == baked[at]) ++at;

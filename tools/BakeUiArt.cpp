@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,18 +35,13 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "bake-ui-art: cannot read %s\n", path);
       return 1;
     }
-  engine::UiAtlas atlas;
-  engine::FontFace regular;
-  engine::FontFace bold;
-  engine::SpriteArt art;
-  std::vector<std::vector<std::uint8_t>> levels;
-  const engine::UiArt parts{atlas, regular, bold, art, levels};
   std::string error;
-  if (!engine::UiArtFile::Make(regularFont, boldFont, parts, &error)) {
+  const std::optional<std::vector<std::uint8_t>> made = engine::UiArtFile::MakeBaked(regularFont, boldFont, &error);
+  if (!made) {
     std::fprintf(stderr, "bake-ui-art: %s\n", error.c_str());
     return 1;
   }
-  const std::vector<std::uint8_t> baked = engine::UiArtFile::Write(parts);
+  const std::vector<std::uint8_t>& baked = *made;
   const std::string temporary = std::string(argv[3]) + ".tmp";
   {
     std::ofstream out(temporary, std::ios::binary | std::ios::trunc);

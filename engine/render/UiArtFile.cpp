@@ -177,4 +177,17 @@ bool UiArtFile::Read(std::span<const std::uint8_t> bytes, const UiArt& out, std:
   return true;
 }
 
+std::optional<std::vector<std::uint8_t>> UiArtFile::MakeBaked(std::span<const std::uint8_t> regularFont,
+                                                            std::span<const std::uint8_t> boldFont,
+                                                            std::string* error) {
+  UiAtlas atlas;
+  FontFace regular;
+  FontFace bold;
+  SpriteArt art;
+  std::vector<std::vector<std::uint8_t>> levels;
+  const UiArt parts{atlas, regular, bold, art, levels};
+  if (!Make(regularFont, boldFont, parts, error)) return std::nullopt;
+  return Write(parts);
+}
+
 }  // namespace engine

@@ -5,6 +5,7 @@
 // same on every run, so the browser build makes it once at build time (tools/BakeUiArt)
 // and reads it back at start; UiArtFile writes and reads that baked form.
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -37,6 +38,11 @@ class UiArtFile {
                    std::string* error);
   // The art in its baked form (after Make).
   static std::vector<std::uint8_t> Write(const UiArt& art);
+  // Make and Write in one, into parts of its own: the baked form, or nothing with the
+  // reason.
+  static std::optional<std::vector<std::uint8_t>> MakeBaked(std::span<const std::uint8_t> regularFont,
+                                                            std::span<const std::uint8_t> boldFont,
+                                                            std::string* error);
   // Reads the baked form back; false with the reason (nothing usable is left in out then)
   // for bytes that are not a whole baked art of this build's sizes.
   static bool Read(std::span<const std::uint8_t> bytes, const UiArt& out, std::string* error);
