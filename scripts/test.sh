@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test, stage by stage: the release build and all its
 # tests (the pinned values included), the sanitiser build (asserts and the costly
-# invariant checks on) and its tests, the 64-bit ARM cross build, the fuzzers and the
-# crash test and the browser build with its tests (while the emulated hour plays), and
+# invariant checks on) and its tests, the 64-bit ARM cross build, the fuzzers with the
+# crash test beside them, the browser build with its tests (while the emulated hour plays), and
 # the emulated tests with the byte-for-byte comparisons. Each stage prints
 # its name and time; the last lines list every stage, whether it passed and how long it
 # took. Works on a fresh Debian 12 machine as root.
@@ -65,6 +65,60 @@ stage() {
   echo "=== $name: $result in $(clock "$took") ($(clock "$cpu") processor time)"
 }
 
+# beside NAME NEEDS COMMAND...: starts COMMAND as a stage that runs beside the next ones
+# (its output held back), unless NEEDS did not pass; collect NAME waits for it, prints its
+# output and records it. It runs outside this shell's children, so its processor time is
+# its own figure, added to the total.
+declare -A beside_dir=()
+extra_cpu=0
+beside() {
+  local name="$1" needs="$2"
+  shift 2
+  local i
+  if [ "$needs" != - ]; then
+    for i in "${!names[@]}"; do
+      if [ "${names[$i]}" = "$needs" ] && [ "${results[$i]}" != passed ]; then
+        return
+      fi
+    done
+  fi
+  local dir
+  dir=$(mktemp -d "${TMPDIR:-/tmp}/pinspiral-stage.XXXXXX") || return
+  beside_dir[$name]=$dir
+  date +%s > "$dir/start"
+  echo "=== $name: started beside the next stages"
+  ( (
+    echo "$BASHPID" > "$dir/pid"
+    rc=0
+    "$@" > "$dir/log" 2>&1 || rc=$?
+    read -r -a f < "/proc/$BASHPID/stat"
+    echo $(((f[15] + f[16]) / 100)) > "$dir/cpu"
+    echo "$rc" > "$dir/rc"
+  ) & )
+}
+collect() {
+  local name="$1" needs="$2"
+  local dir="${beside_dir[$name]:-}"
+  if [ -z "$dir" ]; then
+    names+=("$name"); results+=("skipped ($needs did not pass)"); times+=(0); cpus+=(0)
+    echo "=== $name: skipped, $needs did not pass"
+    return
+  fi
+  while [ ! -f "$dir/rc" ]; do sleep 0.2; done
+  local rc took cpu result
+  rc=$(cat "$dir/rc")
+  took=$(($(date +%s) - $(cat "$dir/start")))
+  cpu=$(cat "$dir/cpu")
+  extra_cpu=$((extra_cpu + cpu))
+  echo "=== $name (beside the stages before)"
+  cat "$dir/log"
+  if [ "$rc" = 0 ]; then result=passed; else result="FAILED (exit $rc)"; failed=1; fi
+  names+=("$name"); results+=("$result"); times+=("$took"); cpus+=("$cpu")
+  echo "=== $name: $result in $(clock "$took") ($(clock "$cpu") processor time)"
+  rm -rf "$dir"
+  unset "beside_dir[$name]"
+}
+
 note() {
   names+=("$1"); results+=("$2"); times+=(0); cpus+=(0)
   echo "=== $1: $2"
@@ -73,7 +127,7 @@ note() {
 summary() {
   echo
   child_cpu
-  echo "=== test.sh: $jobs jobs, $(clock $(($(date +%s) - started))) in all, $(clock "$cpu_now") processor time"
+  echo "=== test.sh: $jobs jobs, $(clock $(($(date +%s) - started))) in all, $(clock $((cpu_now + extra_cpu))) processor time"
   local i
   printf '  %-16s %6s %8s\n' stage took cpu
   for i in "${!names[@]}"; do
@@ -118,6 +172,12 @@ cleanup() {
   if [ -n "$hour_pid" ]; then kill "$hour_pid" 2>/dev/null || true; fi
   if [ -n "$hour_dir" ]; then rm -rf "$hour_dir"; fi
   rm -rf "$test_tmp"
+  local name dir
+  for name in "${!beside_dir[@]}"; do
+    dir=${beside_dir[$name]}
+    if [ -f "$dir/pid" ] && [ ! -f "$dir/rc" ]; then kill "$(cat "$dir/pid")" 2>/dev/null || true; fi
+    rm -rf "$dir"
+  done
 }
 trap cleanup EXIT
 start_hour() {
@@ -133,9 +193,12 @@ if [ "${results[-1]}" = passed ]; then start_hour; fi
 stage release-tests release-build release_tests
 stage asan-build deps asan_build
 stage asan-tests asan-build asan_tests
+# The fuzzers run for a set time whatever the load, so the crash test (one process at a
+# time, mostly waiting for its kills) plays beside them.
+if [ -f scripts/crash-test.sh ]; then beside crash-test release-build crash; fi
 stage fuzz deps fuzz
 if [ -f scripts/crash-test.sh ]; then
-  stage crash-test release-build crash
+  collect crash-test release-build
 else
   note crash-test "skipped: scripts/crash-test.sh is not in this tree"
 fi

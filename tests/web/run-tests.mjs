@@ -8,7 +8,7 @@
 //        [--probe ../../build/web/pinspiral_by_value_tail_call.js]
 //
 // Prints one line per test and last "N passed, N failed"; exits non-zero on a failure.
-import {spawnSync} from 'node:child_process';
+import {spawn, spawnSync} from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
 import os from 'node:os';
@@ -294,7 +294,7 @@ const tests = [
 
   ['the autoplayed hour prints the native summary, byte for byte', async () => {
     const args = ['--headless', '--seconds', options.seconds, '--autoplay', 'greedy', '--tap-rate', '1', '--seed', '7', '--dump-hud'];
-    const native = spawnSync(options.native, [...args, '--data-dir', path.join(scratch, 'native')], {encoding: 'utf8'});
+    const native = await runProgram(options.native, [...args, '--data-dir', path.join(scratch, 'native')]);
     check(native.status === 0, 'the native run failed: ' + native.stderr);
     const context = await browser.createBrowserContext();
     const page = await openPage(context, `?headless=1&seconds=${options.seconds}&autoplay=greedy&tap-rate=1&seed=7&dump-hud=1`);
@@ -310,8 +310,21 @@ const tests = [
     }
     console.log('  wasm and native agree: ' + line.slice(0, 120) + '…');
     await context.close();
-  }],
+  }, {beside: true}],
 ];
+
+// A program run without blocking the other tests: its exit status and output.
+function runProgram(command, args) {
+  return new Promise(resolve => {
+    const child = spawn(command, args);
+    let stdout = '';
+    let stderr = '';
+    child.stdout.setEncoding('utf8').on('data', d => stdout += d);
+    child.stderr.setEncoding('utf8').on('data', d => stderr += d);
+    child.on('error', e => resolve({status: null, stdout, stderr: stderr + e.message}));
+    child.on('close', status => resolve({status, stdout, stderr}));
+  });
+}
 
 // The compiler's calls, in a small program of the web build's own flags run by node.
 if (options.probe)
@@ -322,8 +335,7 @@ if (options.probe)
 
 let passed = 0;
 let failed = 0;
-for (const [name, run] of tests) {
-  if (options.only && !name.includes(options.only)) continue;
+async function runTest(name, run) {
   const start = Date.now();
   try {
     await run();
@@ -335,6 +347,13 @@ for (const [name, run] of tests) {
     for (const line of log.slice(-8)) console.log('  page: ' + line);
   }
 }
+// The long autoplayed run mostly waits for its own tab: it plays beside the others, one
+// after another, in a browser context of its own.
+const chosen = tests.filter(([name]) => !options.only || name.includes(options.only));
+const beside = chosen.filter(([, , how]) => how?.beside).map(([name, run]) => runTest(name, run));
+for (const [name, run, how] of chosen)
+  if (!how?.beside) await runTest(name, run);
+await Promise.all(beside);
 await browser.close();
 server.close();
 fs.rmSync(scratch, {recursive: true, force: true});
