@@ -67,9 +67,16 @@ TEST(MoneyBooks, EveryRunsMoneyIsItsStartPlusIncomeMinusSpending) {
   }
 }
 
+// Three runs one after another: shorter under the sanitisers, some five times slower.
+#if PINSPIRAL_TESTS_SANITISED
+constexpr const char* kContinuedRun = "--seconds 100 --autoplay greedy --tap-rate 1";
+#else
+constexpr const char* kContinuedRun = "--seconds 300 --autoplay greedy --tap-rate 1";
+#endif
+
 TEST(MoneyBooks, TheTotalsGoOnInTheSaveAndAnOldSaveStartsThemAtItsMoney) {
   TempDir dir;
-  const std::string args = "--seconds 300 --autoplay greedy --tap-rate 1";
+  const std::string args = kContinuedRun;
   const nlohmann::json first = Play(args, dir);
   ASSERT_FALSE(first.empty());
   ExpectBooksBalance(first, "first run");
