@@ -214,7 +214,8 @@ bool Fail(std::string* error, const std::string& where, const std::string& what)
 
 namespace {
 
-// The number is quoted as the file wrote it, so 3e9 reads back as the float it was.
+// The number as the parser holds it: one written as a float is quoted as one (3e9 as
+// 3000000000.0), so the message names what the file had.
 bool FailTooWide(std::string* error, const std::string& where, const nlohmann::json& in, int bits) {
   return Fail(error, where, "integer " + in.dump() + " does not fit in " + std::to_string(bits) + " bits");
 }
