@@ -81,7 +81,8 @@ std::string UsageText() {
          "  --report FILE     in a headless run, write FILE: a CSV with a header and one row\n"
          "                    per minute of play (money, each map's income per second, balls,\n"
          "                    pins and loops, purchases of each kind, offers, ads shown);\n"
-         "                    written when the run ends (exit status 1 when it cannot be)\n"
+         "                    brought up to date each minute and written whole when the\n"
+         "                    run ends (exit status 1 when it cannot be)\n"
          "  --ads MODE        how the local test ads behave: fill (load after a second, the\n"
          "                    default), fail (never load) or slow (load after 20 seconds)\n"
          "  --today DATE      take DATE (YYYY-MM-DD) as today's date, for the day-by-day reports\n"
@@ -107,6 +108,15 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
       }
       return &args[++i];
     };
+    // A file or folder the option cannot do without: missing and empty are each refused.
+    auto path = [&](const char* what, const std::string& emptyError) -> const std::string* {
+      const std::string* v = value(what);
+      if (v != nullptr && v->empty()) {
+        *error = emptyError;
+        return nullptr;
+      }
+      return v;
+    };
     if (arg == "--help" || arg == "-h") {
       line.help = true;
     } else if (arg == "--headless") {
@@ -119,12 +129,8 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
         return std::nullopt;
       }
     } else if (arg == "--data-dir") {
-      const std::string* v = value("a folder");
+      const std::string* v = path("a folder", "--data-dir needs a folder");
       if (v == nullptr) return std::nullopt;
-      if (v->empty()) {
-        *error = "--data-dir needs a folder";
-        return std::nullopt;
-      }
       line.dataDir = *v;
     } else if (arg == "--touch-script") {
       const std::string* v = value("a file");
@@ -156,12 +162,8 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
     } else if (arg == "--dump-hud") {
       line.dumpHud = true;
     } else if (arg == "--report") {
-      const std::string* v = value("a CSV file to write");
+      const std::string* v = path("a CSV file to write", "--report needs a file name");
       if (v == nullptr) return std::nullopt;
-      if (v->empty()) {
-        *error = "--report needs a file name";
-        return std::nullopt;
-      }
       line.reportPath = *v;
     } else if (arg == "--ads") {
       const std::string* v = value("a way for the ads to behave (fill, fail or slow)");
@@ -181,12 +183,8 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
         return std::nullopt;
       }
     } else if (arg == "--screenshot") {
-      const std::string* v = value("a PNG file to write");
+      const std::string* v = path("a PNG file to write", "--screenshot needs a file name");
       if (v == nullptr) return std::nullopt;
-      if (v->empty()) {
-        *error = "--screenshot needs a file name";
-        return std::nullopt;
-      }
       line.screenshotPath = *v;
     } else if (arg == "--frames") {
       const std::string* v = value("a number of frames");
@@ -209,12 +207,8 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
     } else if (arg == "--cheat") {
       line.run.cheat = true;
     } else if (arg == "--export-save" || arg == "--import-save") {
-      const std::string* v = value("a file");
+      const std::string* v = path("a file", arg + " needs a file name");
       if (v == nullptr) return std::nullopt;
-      if (v->empty()) {
-        *error = arg + " needs a file name";
-        return std::nullopt;
-      }
       (arg == "--export-save" ? line.exportSavePath : line.importSavePath) = *v;
     } else if (arg == "--scene") {
       const std::string* v = value("a file");

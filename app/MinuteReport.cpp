@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
+#include <tuple>
 #include <utility>
 
 #include "core/GameManager.h"
@@ -36,7 +37,11 @@ std::pair<std::string, std::string> FolderAndName(const std::string& path) {
 
 }  // namespace
 
-MinuteReport::MinuteReport(std::string path) : path_(std::move(path)) {}
+MinuteReport::MinuteReport(std::string path) : path_(std::move(path)) {
+  std::tie(folder_, name_) = FolderAndName(path_);
+}
+
+MinuteReport::~MinuteReport() = default;
 
 std::string MinuteReport::ProblemWithPath(const std::string& path) {
   const auto [folder, name] = FolderAndName(path);
@@ -89,10 +94,31 @@ void MinuteReport::AddRow(double seconds, const GameWorld& world) {
   Append(row, world.ads != nullptr ? world.ads->InterstitialsShown() : 0);
   Append(row, world.ads != nullptr ? world.ads->RewardedShown() : 0);
   row.back() = '\n';
+  Stream();
 }
 
-bool MinuteReport::Write(std::string* error) const {
-  const auto [folder, name] = FolderAndName(path_);
-  // Replaced whole through a file beside it; an old report leaves no backup behind.
-  return engine::SafeFileWriter::WriteFileNow(folder, name, text_, error, /*keepBackup=*/true);
+void MinuteReport::Stream() {
+  if (writer_ == nullptr) {
+    // A disk that fails during the run says nothing yet: the write at the end tells it,
+    // once, as the report's outcome.
+    writer_ = std::make_unique<engine::SafeFileWriter>(folder_, [](const std::string&) {});
+    // An old report leaves no backup behind.
+    writer_->NeverKeepBackups();
+  }
+  handed_.assign(text_);
+  writer_->WriteSwap(name_, handed_);
+}
+
+void MinuteReport::Flush() {
+  if (writer_ != nullptr) writer_->Flush();
+}
+
+bool MinuteReport::Write(std::string* error) {
+  if (writer_ != nullptr) {
+    // The last word is the write below: what the writer still holds is dropped unwritten.
+    writer_->Forget(name_);
+    writer_->Stop();
+  }
+  // Replaced whole through a file beside it.
+  return engine::SafeFileWriter::WriteFileNow(folder_, name_, text_, error, /*keepBackup=*/true);
 }

@@ -43,5 +43,7 @@ class PinControl : public engine::Component {
   // still in the way.
   glm::vec3 LabelStart() const;
 
-  engine::RectTransform* lastLabel_ = nullptr;
+  // Where and when (scaled time) this pin's last label started; a negative time: none yet.
+  glm::vec3 lastLabelStart_{0.0f};
+  double lastLabelTime_ = -1.0;
 };

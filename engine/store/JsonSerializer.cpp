@@ -212,44 +212,22 @@ bool Fail(std::string* error, const std::string& where, const std::string& what)
   return false;
 }
 
-bool ReadInt32(const nlohmann::json& in, std::int32_t& out, std::string* error,
-               const std::string& where) {
-  constexpr auto kMin = std::numeric_limits<std::int32_t>::min();
-  constexpr auto kMax = std::numeric_limits<std::int32_t>::max();
-  if (in.is_number_unsigned()) {
-    const auto v = in.get<std::uint64_t>();
-    if (v > static_cast<std::uint64_t>(kMax))
-      return Fail(error, where, "integer " + std::to_string(v) + " does not fit in 32 bits");
-    out = static_cast<std::int32_t>(v);
-    return true;
-  }
-  if (in.is_number_integer()) {
-    const auto v = in.get<std::int64_t>();
-    if (v < kMin || v > kMax)
-      return Fail(error, where, "integer " + std::to_string(v) + " does not fit in 32 bits");
-    out = static_cast<std::int32_t>(v);
-    return true;
-  }
-  if (in.is_number_float()) {
-    // Another writer may print a whole number as 5.0 or 1e2: take it when it is exact.
-    const double v = in.get<double>();
-    if (!std::isfinite(v) || v != std::trunc(v))
-      return Fail(error, where, "expected an integer, found " + in.dump());
-    if (v < static_cast<double>(kMin) || v > static_cast<double>(kMax))
-      return Fail(error, where, "integer " + in.dump() + " does not fit in 32 bits");
-    out = static_cast<std::int32_t>(v);
-    return true;
-  }
-  return Fail(error, where, "expected an integer, found " + TypeNameOf(in));
+namespace {
+
+// The number as the parser holds it: one written as a float is quoted as one (3e9 as
+// 3000000000.0), so the message names what the file had.
+bool FailTooWide(std::string* error, const std::string& where, const nlohmann::json& in, int bits) {
+  return Fail(error, where, "integer " + in.dump() + " does not fit in " + std::to_string(bits) + " bits");
 }
 
-bool ReadInt64(const nlohmann::json& in, std::int64_t& out, std::string* error,
-               const std::string& where) {
-  constexpr auto kMax = std::numeric_limits<std::int64_t>::max();
+// A whole number of 64 bits; one past them is refused as too wide for a reader of `bits`
+// bits, so a narrower reader adds only its own range check.
+bool ReadWholeNumber(const nlohmann::json& in, std::int64_t& out, int bits, std::string* error,
+                     const std::string& where) {
   if (in.is_number_unsigned()) {
     const auto v = in.get<std::uint64_t>();
-    if (v > static_cast<std::uint64_t>(kMax))
-      return Fail(error, where, "integer " + std::to_string(v) + " does not fit in 64 bits");
+    if (v > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
+      return FailTooWide(error, where, in, bits);
     out = static_cast<std::int64_t>(v);
     return true;
   }
@@ -258,16 +236,33 @@ bool ReadInt64(const nlohmann::json& in, std::int64_t& out, std::string* error,
     return true;
   }
   if (in.is_number_float()) {
+    // Another writer may print a whole number as 5.0 or 1e2: take it when it is exact.
     // 2^63 itself is the first double past the range.
     const double v = in.get<double>();
     if (!std::isfinite(v) || v != std::trunc(v))
       return Fail(error, where, "expected an integer, found " + in.dump());
-    if (v < -9223372036854775808.0 || v >= 9223372036854775808.0)
-      return Fail(error, where, "integer " + in.dump() + " does not fit in 64 bits");
+    if (v < -9223372036854775808.0 || v >= 9223372036854775808.0) return FailTooWide(error, where, in, bits);
     out = static_cast<std::int64_t>(v);
     return true;
   }
   return Fail(error, where, "expected an integer, found " + TypeNameOf(in));
+}
+
+}  // namespace
+
+bool ReadInt32(const nlohmann::json& in, std::int32_t& out, std::string* error,
+               const std::string& where) {
+  std::int64_t wide = 0;
+  if (!ReadWholeNumber(in, wide, 32, error, where)) return false;
+  if (wide < std::numeric_limits<std::int32_t>::min() || wide > std::numeric_limits<std::int32_t>::max())
+    return FailTooWide(error, where, in, 32);
+  out = static_cast<std::int32_t>(wide);
+  return true;
+}
+
+bool ReadInt64(const nlohmann::json& in, std::int64_t& out, std::string* error,
+               const std::string& where) {
+  return ReadWholeNumber(in, out, 64, error, where);
 }
 
 bool ReadFloat(const nlohmann::json& in, float& out, std::string* error, const std::string& where) {

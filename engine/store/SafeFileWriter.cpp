@@ -205,6 +205,11 @@ void SafeFileWriter::KeepBackup(std::string_view name) {
   found->second.keepBackup = true;
 }
 
+void SafeFileWriter::NeverKeepBackups() {
+  std::lock_guard lock(_mutex);
+  _neverKeepBackups = true;
+}
+
 void SafeFileWriter::Report(const std::string& line) const {
   if (_reporter)
     _reporter(line);
@@ -322,7 +327,7 @@ bool SafeFileWriter::AttemptDue(std::unique_lock<std::mutex>& lock, bool untried
   if (_stopping) due->triedAtShutdown = true;
   const std::uint64_t sequence = due->sequence;
   const bool remove = due->remove;
-  const bool keepBackup = due->keepBackup;
+  const bool keepBackup = due->keepBackup || _neverKeepBackups;
   const std::string text = remove ? std::string() : due->text;
   lock.unlock();
 

@@ -55,6 +55,9 @@ class SafeFileWriter {
   // read (or read only in part), and a file that failed to read must never become the
   // backup of the one that did.
   void KeepBackup(std::string_view name);
+  // For files that are no one's only copy (a run's report): from now on no write of this
+  // writer leaves a NAME.bak.
+  void NeverKeepBackups();
   // Drops whatever is still waiting for `name` (a write that keeps failing), so that it
   // never reaches the disk.
   void Forget(std::string_view name);
@@ -117,6 +120,7 @@ class SafeFileWriter {
   std::uint64_t _sequence = 0;
   bool _stopping = false;
   bool _stopped = false;
+  bool _neverKeepBackups = false;
 #if PINSPIRAL_THREADS
   std::thread _thread;  // last: starts after everything above is ready
 #endif

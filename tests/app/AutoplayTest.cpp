@@ -84,6 +84,34 @@ TEST(CommandLine, ReadsThePlayOptions) {
   }
 }
 
+// Each option that takes a file or a folder, word for word, with the value missing and
+// with it empty.
+TEST(CommandLine, RefusesAMissingOrEmptyPathInEachOptionsOwnWords) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* error;
+  };
+  const Case cases[] = {
+      {{"--data-dir"}, "--data-dir needs a folder"},
+      {{"--data-dir", ""}, "--data-dir needs a folder"},
+      {{"--headless", "--report"}, "--report needs a CSV file to write"},
+      {{"--headless", "--report", ""}, "--report needs a file name"},
+      {{"--screenshot"}, "--screenshot needs a PNG file to write"},
+      {{"--screenshot", ""}, "--screenshot needs a file name"},
+      {{"--export-save"}, "--export-save needs a file"},
+      {{"--export-save", ""}, "--export-save needs a file name"},
+      {{"--import-save"}, "--import-save needs a file"},
+      {{"--import-save", ""}, "--import-save needs a file name"},
+      {{"--scene"}, "--scene needs a file"},
+      {{"--touch-script"}, "--touch-script needs a file"},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_FALSE(ParseCommandLine(c.args, &error).has_value()) << c.error;
+    EXPECT_EQ(error, c.error);
+  }
+}
+
 // The game after its first frame, with a greedy player that has not looked yet.
 class GreedyPlayer : public testing::Test {
  protected:

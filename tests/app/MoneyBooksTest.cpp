@@ -1,8 +1,15 @@
 // The summary line's money books (start, income by source, spending by kind) and the
 // minute-by-minute report of --report, run through the program as a player would.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <thread>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -147,6 +154,46 @@ TEST(MinuteReport, OneRowPerMinuteOfPlayAndTheLastAgreesWithTheSummary) {
     EXPECT_EQ(last[column("bought_ball")], line["roads"][0]["add_ball"].dump()) << policy;
     EXPECT_EQ(last[column("ads_reward_shown")], line["ads"]["reward_shown"].dump());
     EXPECT_EQ(last[column("ads_inter_shown")], line["ads"]["inter_shown"].dump());
+  }
+}
+
+// A run killed partway (kill -9) leaves the rows of the minutes it played, each whole.
+TEST(MinuteReport, ARunKilledPartwayLeavesItsWholeRowsSoFar) {
+  TempDir dir;
+  const std::filesystem::path report = dir / "report.csv";
+  const std::string command = "exec " + Binary() + " --headless --seconds 100000000 --autoplay greedy --report " +
+                              report.string() + " --data-dir " + (dir / "data").string() + " >/dev/null 2>&1";
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  // The header and three minutes, then the kill lands wherever the run is.
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  std::size_t lines = 0;
+  while (lines < 4 && std::chrono::steady_clock::now() < giveUp) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (std::filesystem::exists(report)) {
+      const std::string text = ReadFile(report);
+      lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+    }
+  }
+  ::kill(child, SIGKILL);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "the run ended before it was killed";
+  ASSERT_GE(lines, 4u) << "no minute rows while the run went on";
+
+  const std::string text = ReadFile(report);
+  ASSERT_FALSE(text.empty());
+  EXPECT_EQ(text.back(), '\n') << "a torn last row";
+  const auto rows = ReadCsv(report);
+  ASSERT_GE(rows.size(), 4u);
+  EXPECT_EQ(rows[0][0], "seconds");
+  for (std::size_t r = 1; r < rows.size(); ++r) {
+    EXPECT_EQ(rows[r].size(), rows[0].size()) << "row " << r;
+    EXPECT_EQ(rows[r][0], std::to_string(60 * r)) << "row " << r;
   }
 }
 

@@ -209,6 +209,78 @@ TEST(JsonSerializer, TakesWholeNumbersWrittenAsFractionsAndClampsTheLastFloatSte
   EXPECT_EQ(player.soundVol, std::numeric_limits<float>::max());
 }
 
+// Every message a whole-number member can give, word for word, at both widths: the
+// edges of each range, the number kinds the parser hands over (unsigned, signed,
+// float) and the types that are not numbers at all.
+TEST(JsonSerializer, WholeNumberReadersWordEachRefusalAsBefore) {
+  struct Case {
+    const char* text;
+    int bits;
+    std::int64_t value;  // read when `message` is empty
+    const char* message;
+  };
+  const Case cases[] = {
+      {"2147483647", 32, 2147483647, ""},
+      {"-2147483648", 32, -2147483648LL, ""},
+      {"2147483647.0", 32, 2147483647, ""},
+      {"-2147483648.0", 32, -2147483648LL, ""},
+      {"-0.0", 32, 0, ""},
+      {"1e2", 32, 100, ""},
+      {"2147483648", 32, 0, "n: integer 2147483648 does not fit in 32 bits"},
+      {"4294967295", 32, 0, "n: integer 4294967295 does not fit in 32 bits"},
+      {"9223372036854775808", 32, 0, "n: integer 9223372036854775808 does not fit in 32 bits"},
+      {"18446744073709551615", 32, 0, "n: integer 18446744073709551615 does not fit in 32 bits"},
+      {"-2147483649", 32, 0, "n: integer -2147483649 does not fit in 32 bits"},
+      {"-9223372036854775808", 32, 0, "n: integer -9223372036854775808 does not fit in 32 bits"},
+      {"2147483648.0", 32, 0, "n: integer 2147483648.0 does not fit in 32 bits"},
+      {"-2147483649.0", 32, 0, "n: integer -2147483649.0 does not fit in 32 bits"},
+      {"1e19", 32, 0, "n: integer 1e+19 does not fit in 32 bits"},
+      {"-1e19", 32, 0, "n: integer -1e+19 does not fit in 32 bits"},
+      {"1e300", 32, 0, "n: integer 1e+300 does not fit in 32 bits"},
+      {"3.5", 32, 0, "n: expected an integer, found 3.5"},
+      {"-0.5", 32, 0, "n: expected an integer, found -0.5"},
+      {"1e-300", 32, 0, "n: expected an integer, found 1e-300"},
+      {"\"5\"", 32, 0, "n: expected an integer, found a string"},
+      {"\"\"", 32, 0, "n: expected an integer, found a string"},
+      {"true", 32, 0, "n: expected an integer, found true/false"},
+      {"null", 32, 0, "n: expected an integer, found null"},
+      {"[1]", 32, 0, "n: expected an integer, found an array"},
+      {"{}", 32, 0, "n: expected an integer, found an object"},
+      {"9223372036854775807", 64, 9223372036854775807LL, ""},
+      {"-9223372036854775808", 64, std::numeric_limits<std::int64_t>::min(), ""},
+      {"-9223372036854775808.0", 64, std::numeric_limits<std::int64_t>::min(), ""},
+      {"4e9", 64, 4000000000LL, ""},
+      {"9223372036854775808", 64, 0, "n: integer 9223372036854775808 does not fit in 64 bits"},
+      {"9223372036854775808.0", 64, 0, "n: integer 9.223372036854776e+18 does not fit in 64 bits"},
+      {"-1e19", 64, 0, "n: integer -1e+19 does not fit in 64 bits"},
+      {"2.5", 64, 0, "n: expected an integer, found 2.5"},
+      {"\"3\"", 64, 0, "n: expected an integer, found a string"},
+  };
+  for (const auto& c : cases) {
+    const nlohmann::json in = nlohmann::json::parse(c.text);
+    std::string error;
+    std::int64_t value = 0;
+    bool read = false;
+    if (c.bits == 32) {
+      std::int32_t narrow = 0;
+      read = engine::json_detail::ReadInt32(in, narrow, &error, "n");
+      value = narrow;
+    } else {
+      read = engine::json_detail::ReadInt64(in, value, &error, "n");
+    }
+    EXPECT_EQ(read, *c.message == '\0') << c.text << " at " << c.bits << " bits";
+    EXPECT_EQ(error, c.message) << c.text << " at " << c.bits << " bits";
+    if (read) {
+      EXPECT_EQ(value, c.value) << c.text << " at " << c.bits << " bits";
+    }
+  }
+  std::int32_t narrow = 0;
+  std::string error;
+  EXPECT_FALSE(engine::json_detail::ReadInt32(nlohmann::json("x"), narrow, &error, ""));
+  EXPECT_EQ(error, "top level: expected an integer, found a string");
+  EXPECT_FALSE(engine::json_detail::ReadInt32(nlohmann::json(3.5), narrow, nullptr, "n"));
+}
+
 TEST(JsonSerializer, RefusesDeepNestingWithoutParsingIt) {
   PlayerData player;
   std::string error;
