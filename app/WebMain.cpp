@@ -305,9 +305,36 @@ int main(int argc, char** argv) {
     Message("pinspiral: " + error);
     return 2;
   }
+  WindowOptions window;
+  if (!line->headless) {
+    engine::SafeFileWriter::SetCommittedListener([] { g_syncWanted = true; });
+    window.seconds = line->seconds;
+    window.dataDir = line->dataDir.empty() ? "/data" : line->dataDir;
+    window.run = line->run;
+    window.seed = line->seed;
+    window.multisample = 0;
+    window.bakedArt = BakedUiArt();
+    if (line->autoplay || line->tapRate > 0.0) {
+      // The page's autoplay: the headless player's presses, in the canvas's pixels.
+      const AutoplayOptions play{line->autoplay, line->tapRate, line->seed};
+      auto player = std::make_shared<std::optional<Autoplay>>();
+      window.beforeFrame = [player, play](GameWorld& world, engine::Scene& scene, std::int64_t frame) {
+        if (!*player) player->emplace(scene, world, play);
+        (*player)->BeforeFrame(frame);
+      };
+    }
+    // The window first: the GL compiles the shaders while the scene is read.
+    g_window = std::make_unique<GameWindow>();
+    if (!g_window->OpenWindow(window, &error)) {
+      Message("pinspiral: cannot start the game: " + error);
+      g_window.reset();
+      return 1;
+    }
+  }
   g_scene = line->scenePath.empty() ? LoadDefaultScene(&error) : LoadSceneFile(line->scenePath, &error);
   if (!g_scene) {
     Message("pinspiral: the scene was refused: " + error);
+    g_window.reset();
     return 2;
   }
   if (line->headless) {
@@ -324,25 +351,6 @@ int main(int argc, char** argv) {
     emscripten_set_main_loop(HeadlessSlice, 0, EM_FALSE);
     return 0;
   }
-
-  engine::SafeFileWriter::SetCommittedListener([] { g_syncWanted = true; });
-  WindowOptions window;
-  window.seconds = line->seconds;
-  window.dataDir = line->dataDir.empty() ? "/data" : line->dataDir;
-  window.run = line->run;
-  window.seed = line->seed;
-  window.multisample = 0;
-  window.bakedArt = BakedUiArt();
-  if (line->autoplay || line->tapRate > 0.0) {
-    // The page's autoplay: the headless player's presses, in the canvas's pixels.
-    const AutoplayOptions play{line->autoplay, line->tapRate, line->seed};
-    auto player = std::make_shared<std::optional<Autoplay>>();
-    window.beforeFrame = [player, play](GameWorld& world, engine::Scene& scene, std::int64_t frame) {
-      if (!*player) player->emplace(scene, world, play);
-      (*player)->BeforeFrame(frame);
-    };
-  }
-  g_window = std::make_unique<GameWindow>();
   if (!g_window->Open(*g_scene, window, &error)) {
     Message("pinspiral: cannot start the game: " + error);
     g_window.reset();

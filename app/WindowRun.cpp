@@ -52,6 +52,7 @@ struct GameWindow::Impl {
   std::unique_ptr<engine::Scene::Bind> bind;
   GameWorld world;
   WindowOptions options;
+  bool windowOpened = false;  // OpenWindow done
   bool fixedStep = false;
   bool quitDone = false;
   bool saved = true;
@@ -151,8 +152,9 @@ GameWindow::~GameWindow() {
   impl_->renderer.reset();
 }
 
-bool GameWindow::Open(const SceneConfig& config, const WindowOptions& options, std::string* error) {
+bool GameWindow::OpenWindow(const WindowOptions& options, std::string* error) {
   Impl& s = *impl_;
+  if (s.windowOpened) return true;
   s.options = options;
   s.fixedStep = options.fixedStep || !options.screenshotPath.empty();
   engine::RenderWindowOptions windowOptions;
@@ -176,14 +178,26 @@ bool GameWindow::Open(const SceneConfig& config, const WindowOptions& options, s
     if (error != nullptr) *error = prepareError;
     return false;
   }
-  if (!opened || !s.renderer->Init(error)) return false;
+  // The GL compiles the shaders while the scene is built.
+  if (!opened || !s.renderer->StartInit(error)) return false;
+  s.windowOpened = true;
+  return true;
+}
+
+bool GameWindow::Open(const SceneConfig& config, const WindowOptions& options, std::string* error) {
+  Impl& s = *impl_;
+  if (s.scene != nullptr) {
+    if (error != nullptr) *error = "the game is open already";
+    return false;
+  }
+  if (!OpenWindow(options, error)) return false;
 
   std::string dataDir = engine::DataDirectory::Resolve(options.dataDir);
   if (dataDir.empty()) dataDir = engine::RenderWindow::PrefPath();
   s.storage = std::make_unique<engine::Storage>(dataDir);
   s.config = config;
   s.BuildScene();
-  return true;
+  return s.renderer->FinishInit(error);
 }
 
 // The game's scene with its sound, services and HUD sizes, drawn by the renderer: at
@@ -206,7 +220,11 @@ void GameWindow::Impl::BuildScene() {
   // it gives the same picture every time; a player's run uses the wall clock.
   const bool fixed = options.fixedStep || !options.screenshotPath.empty();
   AddRunServices(*scene, options.run, fixed ? RunClock::Virtual : RunClock::Wall);
-  world = BuildGame(*scene, config);
+  // What the first frame does not show (the sounds, the other maps' ball meshes) is made
+  // in the frames after it, so the window shows the game sooner.
+  BuildOptions build;
+  build.deferUnseen = true;
+  world = BuildGame(*scene, config, build);
   ApplyRunOptions(world, options.run);
   if (world.tweens != nullptr) world.tweens->Seed(options.seed);
   ApplySize();
@@ -350,9 +368,12 @@ struct GameWindow::Impl {
 GameWindow::GameWindow() : impl_(std::make_unique<Impl>()) {}
 GameWindow::~GameWindow() = default;
 
-bool GameWindow::Open(const SceneConfig&, const WindowOptions&, std::string* error) {
+bool GameWindow::OpenWindow(const WindowOptions&, std::string* error) {
   if (error != nullptr) *error = "this build has no window (SDL2, SDL2_mixer or the GL headers were not found)";
   return false;
+}
+bool GameWindow::Open(const SceneConfig&, const WindowOptions& options, std::string* error) {
+  return OpenWindow(options, error);
 }
 bool GameWindow::Frame(std::vector<std::uint8_t>*) { return false; }
 void GameWindow::Capture(std::vector<std::uint8_t>&) {}

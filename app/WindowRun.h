@@ -65,6 +65,11 @@ class GameWindow {
   // Opens the window and builds the game in it. False, with the reason, when there is no
   // display or no usable OpenGL (or the build has no window at all).
   bool Open(const SceneConfig& config, const WindowOptions& options, std::string* error);
+  // The first half of Open, which it does itself when it has not been done: the window,
+  // the HUD's art and the shaders handed to the GL. A caller that still has the scene to
+  // read calls this first (with the options it then opens with), so the GL compiles the
+  // shaders meanwhile.
+  bool OpenWindow(const WindowOptions& options, std::string* error);
 
   // One frame: the window's events, the hook, a tick of the scene (which draws it) and the
   // swap. With capture, the frame's pixels (rows from the top, RGBA) are read before the

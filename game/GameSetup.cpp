@@ -34,6 +34,7 @@
 #include "engine/widgets/WidgetEvents.h"
 #include "game/AdOverlaySetup.h"
 #include "game/BallLooks.h"
+#include "game/DeferredStart.h"
 #include "game/HudSetup.h"
 #include "game/SlimeWobble.h"
 #include "road/BallCollCheck.h"
@@ -318,22 +319,47 @@ RoadManager& BuildRoad(engine::Scene& scene, const SceneConfig& config, int mapI
   return road;
 }
 
-void BuildLooks(engine::Scene& scene, const SceneConfig& config, PoolManager& pool, engine::AssetStore& assets) {
+// One set of ball meshes, made by make(0 .. count - 1). With later, the set is made in
+// later frames instead: its meshes stand empty (drawn as nothing) until their turn and
+// are then filled in place, so everything that points at them shows them.
+std::vector<const engine::Mesh*> AddMeshSet(engine::AssetStore& assets, int count,
+                                            engine::Mesh (*make)(int, float), float radius, DeferredStart* later) {
+  std::vector<const engine::Mesh*> set;
+  for (int i = 0; i < count; ++i) {
+    if (later == nullptr) {
+      set.push_back(&assets.AddMesh(make(i, radius)));
+      continue;
+    }
+    engine::Mesh& mesh = assets.AddMesh(engine::Mesh{});
+    later->Add([&mesh, make, i, radius] {
+      const std::uint64_t version = mesh.version;
+      mesh = make(i, radius);
+      mesh.version = version + 1;
+    });
+    set.push_back(&mesh);
+  }
+  return set;
+}
+
+void BuildLooks(engine::Scene& scene, const SceneConfig& config, PoolManager& pool, engine::AssetStore& assets,
+                DeferredStart* later) {
   engine::GameObject& library = scene.CreateObject("BallLooks");
-  std::vector<const engine::Mesh*> meshes;
-  for (int shape = 0; shape < kBallShapeCount; ++shape)
-    meshes.push_back(&assets.AddMesh(MakeBallMesh(shape, config.ball.radius)));
   // Slime maps show their shapes slumped into goo and fruit maps a fruit per level, each
-  // set made once for all maps of its skin.
+  // set made once for all maps of its skin; only map 0's set is needed at once.
+  const auto skinOf = [&config](std::size_t map) {
+    return map < config.maps.size() ? config.maps[map].roadModel.themeSkin : ThemeSkin::DEFAULT;
+  };
+  const auto laterUnlessFirst = [&](ThemeSkin skin) { return skinOf(0) == skin ? nullptr : later; };
+  const float radius = config.ball.radius;
+  std::vector<const engine::Mesh*> meshes =
+      AddMeshSet(assets, kBallShapeCount, MakeBallMesh, radius, laterUnlessFirst(ThemeSkin::DEFAULT));
   std::vector<const engine::Mesh*> slimes;
   std::vector<const engine::Mesh*> fruits;
   for (const MapConfig& map : config.maps) {
     if (map.roadModel.themeSkin == ThemeSkin::SLIME && slimes.empty())
-      for (int shape = 0; shape < kBallShapeCount; ++shape)
-        slimes.push_back(&assets.AddMesh(MakeSlimeMesh(shape, config.ball.radius)));
+      slimes = AddMeshSet(assets, kBallShapeCount, MakeSlimeMesh, radius, laterUnlessFirst(ThemeSkin::SLIME));
     if (map.roadModel.themeSkin == ThemeSkin::FRUIT && fruits.empty())
-      for (int level = 0; level < kFruitCount; ++level)
-        fruits.push_back(&assets.AddMesh(MakeFruitMesh(level, config.ball.radius)));
+      fruits = AddMeshSet(assets, kFruitCount, MakeFruitMesh, radius, laterUnlessFirst(ThemeSkin::FRUIT));
   }
   for (std::size_t i = 0; i < config.ballLooks.size(); ++i) {
     const BallLookConfig& look = config.ballLooks[i];
@@ -342,7 +368,7 @@ void BuildLooks(engine::Scene& scene, const SceneConfig& config, PoolManager& po
     const std::string name = "Look" + std::to_string(map) + "-" + std::to_string(level);
     engine::GameObject& object = scene.CreateObject(name, &library.transform());
     BallVisualModel& visual = AddVisual(object);
-    const ThemeSkin skin = map < config.maps.size() ? config.maps[map].roadModel.themeSkin : ThemeSkin::DEFAULT;
+    const ThemeSkin skin = skinOf(map);
     const auto shape = static_cast<std::size_t>(look.shape);
     visual._mesh->sharedMesh = skin == ThemeSkin::FRUIT   ? fruits[level % fruits.size()]
                                : skin == ThemeSkin::SLIME ? slimes[shape]
@@ -357,8 +383,9 @@ void BuildLooks(engine::Scene& scene, const SceneConfig& config, PoolManager& po
   library.SetActive(false);
 }
 
+// With later, each clip's samples are made in a frame of their own after the first.
 void BuildSound(engine::Scene& scene, const SceneConfig& config, engine::AudioSystem& sound, GameWorld& world,
-                engine::GameObject& cameraObject) {
+                engine::GameObject& cameraObject, DeferredStart* later) {
   for (const SoundConfig& s : config.sounds) {
     engine::ClipRecipe recipe;
     recipe.wave = static_cast<engine::ClipRecipe::Wave>(s.wave);
@@ -370,7 +397,12 @@ void BuildSound(engine::Scene& scene, const SceneConfig& config, engine::AudioSy
     recipe.volume = s.volume;
     recipe.secondToneRatio = s.secondToneRatio;
     recipe.secondToneDelay = s.secondToneDelay;
-    sound.AddClip(engine::SynthesizeClip(s.name, recipe));
+    if (later == nullptr) {
+      sound.AddClip(engine::SynthesizeClip(s.name, recipe));
+      continue;
+    }
+    sound.AddClipLater(s.name, recipe);
+    later->Add([&sound] { sound.MakeWaitingClips(1); });
   }
   engine::GameObject& object = scene.CreateObject("AudioManager");
   AudioManager& audio = object.AddComponent<AudioManager>();
@@ -468,7 +500,7 @@ void BuildServices(engine::Scene& scene, const SceneConfig& config) {
 
 }  // namespace
 
-GameWorld BuildGame(engine::Scene& scene, const SceneConfig& config) {
+GameWorld BuildGame(engine::Scene& scene, const SceneConfig& config, const BuildOptions& options) {
   GameWorld world;
   // Services first: colliders register with the physics when they are made.
   world.input = &Service<engine::Input>(scene);
@@ -478,6 +510,7 @@ GameWorld BuildGame(engine::Scene& scene, const SceneConfig& config) {
   world.tweens = &Service<engine::TweenSystem>(scene);
   world.sound = &Service<engine::AudioSystem>(scene);
   engine::AssetStore& assets = Service<engine::AssetStore>(scene);
+  DeferredStart* later = options.deferUnseen ? &Service<DeferredStart>(scene) : nullptr;
 
   engine::GameObject& skyObject = scene.CreateObject("Sky");
   world.sky = &skyObject.AddComponent<engine::Skybox>();
@@ -491,7 +524,7 @@ GameWorld BuildGame(engine::Scene& scene, const SceneConfig& config) {
   world.camera->orthographicSize = config.camera.orthographicSize;
   scene.mainCamera = world.camera;
 
-  BuildSound(scene, config, *world.sound, world, cameraObject);
+  BuildSound(scene, config, *world.sound, world, cameraObject, later);
 
   engine::GameObject& poolObject = scene.CreateObject("PoolManager");
   PoolManager& pool = poolObject.AddComponent<PoolManager>();
@@ -505,7 +538,7 @@ GameWorld BuildGame(engine::Scene& scene, const SceneConfig& config) {
   canvasObject.AddComponent<engine::RectTransform>().sizeDelta = glm::vec2(0.0f);
   pool.mObject = PoolManager::LabelTemplate{MoneyLabelConfig{}, BuildMoneyLabel};
   pool.num = config.moneyLabelCount;
-  BuildLooks(scene, config, pool, assets);
+  BuildLooks(scene, config, pool, assets, later);
 
   SharedLooks looks;
   looks.pinMesh = &assets.AddMesh(engine::MakeCylinder(config.pin.triggerRadius * 0.6f, config.pin.triggerHeight, 16));
@@ -517,6 +550,7 @@ GameWorld BuildGame(engine::Scene& scene, const SceneConfig& config) {
   engine::GameObject& controllerObject = scene.CreateObject("GameManager");
   GameManager& game = controllerObject.AddComponent<GameManager>();
   world.gameManager = &game;
+  if (later != nullptr) later->game = &game;
   game.skyBoxMat = &world.sky->material;
   for (const ColorConfig& c : config.skyMapColors) game.skyMapColors.emplace_back(c.r, c.g, c.b, c.a);
   game.saveName = config.saveName;

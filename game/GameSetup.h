@@ -49,6 +49,13 @@ struct GameWorld {
 // The balls' layer: the queue probe looks for balls on it.
 inline constexpr int kBallLayer = 8;
 
+struct BuildOptions {
+  // The work the first frame does not need (the sounds' samples, the ball meshes of the
+  // skins map 0 does not show) is left to the frames after it (game/DeferredStart.h): a
+  // window's start-up. The game plays the same either way.
+  bool deferUnseen = false;
+};
+
 // The configuration must have passed ValidateScene. Services the scene already has (an
 // audio system with a real back-end, say) are used as they are; missing ones are added.
-GameWorld BuildGame(engine::Scene& scene, const SceneConfig& config);
+GameWorld BuildGame(engine::Scene& scene, const SceneConfig& config, const BuildOptions& options = {});

@@ -18,12 +18,12 @@ double AudioSource::Now() const { return scene().GetTime().realtimeSinceStartup;
 
 void AudioSource::PlayOneShot(const AudioClip& oneShot, float volumeScale) {
   if (!IsActive()) return;
-  if (AudioSystem* system = System()) system->Backend().PlayOneShot(oneShot, volume * volumeScale, Now());
+  if (AudioSystem* system = System()) system->Backend().PlayOneShot(system->Ready(oneShot), volume * volumeScale, Now());
 }
 
 void AudioSource::Play() {
   if (!IsActive() || clip == nullptr) return;
-  if (AudioSystem* system = System()) system->Backend().PlayOnSource(sourceId_, *clip, volume, Now());
+  if (AudioSystem* system = System()) system->Backend().PlayOnSource(sourceId_, system->Ready(*clip), volume, Now());
 }
 
 void AudioSource::Stop() {

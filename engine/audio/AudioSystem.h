@@ -2,7 +2,9 @@
 // The scene's sound service: the clip library, the back-end, and the listener's state.
 // Sources and the listener find it with AudioSystem::Of(scene); with no system in the
 // scene they do nothing.
+#include <cstddef>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -25,6 +27,16 @@ class AudioSystem {
 
   // Clips live as long as the system; the pointers stay valid.
   const AudioClip& AddClip(AudioClip clip);
+  // A clip whose samples are made from its recipe later, so a start-up need not wait for
+  // them: by MakeWaitingClips, or at the latest when a source plays it (Ready). Until
+  // then it has its name and rate and no samples.
+  const AudioClip& AddClipLater(std::string name, const ClipRecipe& recipe);
+  // Makes the samples of up to count waiting clips, oldest first; true when no clip is
+  // left waiting.
+  bool MakeWaitingClips(std::size_t count);
+  std::size_t WaitingClips() const { return waiting_.size(); }
+  // The clip with its samples: a clip of this system still waiting is made now.
+  const AudioClip& Ready(const AudioClip& clip);
   const std::vector<std::unique_ptr<AudioClip>>& Clips() const { return clips_; }
   const AudioClip* FindClip(std::string_view name) const;
 
@@ -39,6 +51,11 @@ class AudioSystem {
  private:
   std::unique_ptr<AudioBackend> backend_;
   std::vector<std::unique_ptr<AudioClip>> clips_;
+  struct Waiting {
+    AudioClip* clip;
+    ClipRecipe recipe;
+  };
+  std::vector<Waiting> waiting_;
   int nextSourceId_ = 0;
   bool listenerEnabled_ = true;
   float volume_ = 1.0f;

@@ -43,6 +43,7 @@ namespace engine {
   X(PFNGLENABLEPROC, Enable)                                           \
   X(PFNGLENABLEVERTEXATTRIBARRAYPROC, EnableVertexAttribArray)         \
   X(PFNGLFINISHPROC, Finish)                                           \
+  X(PFNGLFLUSHPROC, Flush)                                             \
   X(PFNGLFRONTFACEPROC, FrontFace)                                     \
   X(PFNGLGENBUFFERSPROC, GenBuffers)                                   \
   X(PFNGLGENERATEMIPMAPPROC, GenerateMipmap)                           \

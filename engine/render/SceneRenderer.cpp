@@ -80,7 +80,8 @@ bool SceneRenderer::Prepare(std::string* error) {
   return true;
 }
 
-bool SceneRenderer::Init(std::string* error) {
+bool SceneRenderer::StartInit(std::string* error) {
+  if (started_) return true;
   std::string scratch;
   if (error == nullptr) error = &scratch;
   if (!window_.IsOpen()) {
@@ -101,22 +102,6 @@ bool SceneRenderer::Init(std::string* error) {
   for (int k = 0; k < kUiPrograms; ++k)
     uiPrograms_[k].Start(gl_, shaders::kUiVertex, uiFragments[k],
                          {{kUiPosition, "aPosition"}, {kUiUv, "aUv"}, {kUiColor, "aColor"}, {kUiShape, "aShape"}});
-  if (!meshProgram_.Finish(error) || !plainProgram_.Finish(error)) return false;
-  for (int k = 0; k < kUiPrograms; ++k) {
-    GlProgram& program = uiPrograms_[k];
-    if (!program.Finish(error)) return false;
-    uiMatrices_[k] = program.Uniform("uMatrix");
-    gl_.UseProgram(program.Id());
-    if (const GLint atlas = program.Uniform("uAtlas"); atlas >= 0) gl_.Uniform1i(atlas, 0);
-  }
-  meshUniforms_.viewProj = meshProgram_.Uniform("uViewProj");
-  meshUniforms_.lightDir = meshProgram_.Uniform("uLightDir");
-  meshUniforms_.viewDir = meshProgram_.Uniform("uViewDir");
-  meshUniforms_.lightColor = meshProgram_.Uniform("uLightColor");
-  meshUniforms_.skyAmbient = meshProgram_.Uniform("uSkyAmbient");
-  meshUniforms_.groundAmbient = meshProgram_.Uniform("uGroundAmbient");
-  plainMatrix_ = plainProgram_.Uniform("uMatrix");
-
   gl_.GenTextures(1, &atlasTexture_);
   gl_.ActiveTexture(GL_TEXTURE0);
   gl_.BindTexture(GL_TEXTURE_2D, atlasTexture_);
@@ -149,6 +134,36 @@ bool SceneRenderer::Init(std::string* error) {
   gl_.EnableVertexAttribArray(kUiShape);
   gl_.VertexAttribPointer(kUiShape, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex), Offset(offsetof(UiVertex, shape)));
   gl_.BindVertexArray(0);
+  // Sent now: a browser's GL runs in another process and starts on commands only once
+  // they are flushed.
+  gl_.Flush();
+  started_ = true;
+  return true;
+}
+
+bool SceneRenderer::FinishInit(std::string* error) {
+  std::string scratch;
+  if (error == nullptr) error = &scratch;
+  if (ready_) return true;
+  if (!started_) {
+    *error = "the renderer was not started";
+    return false;
+  }
+  if (!meshProgram_.Finish(error) || !plainProgram_.Finish(error)) return false;
+  for (int k = 0; k < kUiPrograms; ++k) {
+    GlProgram& program = uiPrograms_[k];
+    if (!program.Finish(error)) return false;
+    uiMatrices_[k] = program.Uniform("uMatrix");
+    gl_.UseProgram(program.Id());
+    if (const GLint atlas = program.Uniform("uAtlas"); atlas >= 0) gl_.Uniform1i(atlas, 0);
+  }
+  meshUniforms_.viewProj = meshProgram_.Uniform("uViewProj");
+  meshUniforms_.lightDir = meshProgram_.Uniform("uLightDir");
+  meshUniforms_.viewDir = meshProgram_.Uniform("uViewDir");
+  meshUniforms_.lightColor = meshProgram_.Uniform("uLightColor");
+  meshUniforms_.skyAmbient = meshProgram_.Uniform("uSkyAmbient");
+  meshUniforms_.groundAmbient = meshProgram_.Uniform("uGroundAmbient");
+  plainMatrix_ = plainProgram_.Uniform("uMatrix");
 
   gl_.UseProgram(0);
   if (const GLenum fault = gl_.GetError(); fault != GL_NO_ERROR) {

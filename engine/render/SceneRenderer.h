@@ -64,7 +64,13 @@ class SceneRenderer : public SceneSystem {
   // bytes must outlive the call. Art that does not read back is made after all.
   void UseBakedArt(std::span<const std::uint8_t> baked) { baked_ = baked; }
   // Builds the shaders and uploads the atlas; false with the reason.
-  bool Init(std::string* error);
+  bool Init(std::string* error) { return StartInit(error) && FinishInit(error); }
+  // Init in two halves, so the GL compiles and links the shaders while the caller does
+  // other work in between (building the scene): StartInit hands the shaders and the
+  // atlas to the GL without waiting on it; FinishInit asks how the programs went. Nothing
+  // is drawn before FinishInit has succeeded.
+  bool StartInit(std::string* error);
+  bool FinishInit(std::string* error);
   // Draws this scene at every frame's render slot from now on.
   void Attach(Scene& scene);
   void Render() override {
@@ -199,7 +205,8 @@ class SceneRenderer : public SceneSystem {
   float pixelsPerWorld_ = 0.0f;
 
   FrameStats stats_;
-  bool ready_ = false;
+  bool started_ = false;  // StartInit done
+  bool ready_ = false;    // FinishInit done
   bool drawing_ = true;
   unsigned leftOut_ = 0;
 };

@@ -172,8 +172,8 @@ bool UiArtFile::Read(std::span<const std::uint8_t> bytes, const UiArt& out, std:
     if (!r.Take(size, out.levels[l])) return fail("is cut short");
   }
   if (!r.AtEnd()) return fail("has bytes past its end");
+  // The pixels are the levels, as after Make: the atlas's own image is never made.
   out.atlas.SetPacking(packing);
-  out.atlas.TakePixels();  // the pixels are the levels now, as after Make
   return true;
 }
 

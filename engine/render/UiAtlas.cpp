@@ -4,15 +4,20 @@
 
 namespace engine {
 
-UiAtlas::UiAtlas() : pixels_(static_cast<std::size_t>(kWidth) * kHeight * 4, 0) {
-  // Transparent white everywhere, so a glyph's edge filters towards white, not black.
-  for (std::size_t i = 0; i < pixels_.size(); i += 4) pixels_[i] = pixels_[i + 1] = pixels_[i + 2] = 255;
+UiAtlas::UiAtlas() {
   Allocate(8, 8, white_);
-  for (int y = white_.y; y < white_.y + white_.height; ++y)
-    for (int x = white_.x; x < white_.x + white_.width; ++x) Pixel(x, y)[3] = 255;
   // Sample the middle of the patch only, away from its filtered border.
   const glm::vec2 centre = (white_.uv0 + white_.uv1) * 0.5f;
   white_.uv0 = white_.uv1 = centre;
+}
+
+void UiAtlas::Blank() {
+  // Transparent white, so a glyph's edge filters towards white, not black.
+  pixels_.assign(static_cast<std::size_t>(kWidth) * kHeight * 4, 0);
+  for (std::size_t i = 0; i < pixels_.size(); i += 4) pixels_[i] = pixels_[i + 1] = pixels_[i + 2] = 255;
+  for (int y = white_.y; y < white_.y + white_.height; ++y)
+    for (int x = white_.x; x < white_.x + white_.width; ++x)
+      pixels_[(static_cast<std::size_t>(y) * kWidth + static_cast<std::size_t>(x)) * 4 + 3] = 255;
 }
 
 bool UiAtlas::Allocate(int width, int height, AtlasRegion& out) {

@@ -32,13 +32,19 @@ class UiAtlas {
   // neighbours; false when the atlas is full.
   bool Allocate(int width, int height, AtlasRegion& out);
 
-  // Pixels are RGBA, rows from the top.
-  std::uint8_t* Pixel(int x, int y) { return &pixels_[(static_cast<std::size_t>(y) * kWidth + static_cast<std::size_t>(x)) * 4]; }
-  const std::vector<std::uint8_t>& Pixels() const { return pixels_; }
+  // Pixels are RGBA, rows from the top. The image is made blank on the first call: an
+  // atlas read back from baked art never paints, so it never pays for 2 MB of white.
+  std::uint8_t* Pixel(int x, int y) {
+    if (pixels_.empty()) Blank();
+    return &pixels_[(static_cast<std::size_t>(y) * kWidth + static_cast<std::size_t>(x)) * 4];
+  }
   // The image at half the size (colour weighted by coverage, so icons keep clean edges).
   static std::vector<std::uint8_t> HalfSize(const std::vector<std::uint8_t>& rgba, int width, int height);
   // Hands the image over (to be uploaded); regions stay valid.
-  std::vector<std::uint8_t> TakePixels() { return std::move(pixels_); }
+  std::vector<std::uint8_t> TakePixels() {
+    if (pixels_.empty()) Blank();
+    return std::move(pixels_);
+  }
 
   // A small opaque white patch for plain colour quads.
   const AtlasRegion& White() const { return white_; }
@@ -57,6 +63,8 @@ class UiAtlas {
  private:
   // Wide enough that the first mip levels of neighbours never mix.
   static constexpr int kGap = 4;
+  // Transparent white everywhere, with the opaque white patch.
+  void Blank();
   std::vector<std::uint8_t> pixels_;
   int shelfX_ = kGap;
   int shelfY_ = kGap;

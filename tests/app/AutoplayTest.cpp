@@ -10,6 +10,7 @@
 
 #include "app/Autoplay.h"
 #include "app/CommandLine.h"
+#include "app/Summary.h"
 #include "core/GameManager.h"
 #include "engine/input/Input.h"
 #include "engine/scene/GameObject.h"
@@ -315,6 +316,27 @@ TEST_F(GreedyPlayer, TwentyMinutesKeepTheTimeScaleAndTheOffersRight) {
   EXPECT_GE(switches, 1);
   EXPECT_GE(speedRuns, 5);
   EXPECT_GE(specialRuns, 5);
+}
+
+// A window's start-up leaves the sounds and the other maps' ball meshes for the frames
+// after the first (BuildOptions::deferUnseen): the same player then plays the same game.
+TEST(DeferredStart, PlaysTheSameGameAsAStartThatMakesEverythingAtOnce) {
+  const auto play = [](const BuildOptions& build) {
+    TempDir dir;
+    GameRun run{dir.Str(), std::nullopt, {}, build};
+    Autoplay player(*run.scene, run.world, AutoplayOptions{true, 2.0, 7, true});
+    constexpr std::int64_t kFrames = 5 * 60 * 60;
+    for (std::int64_t f = 1; f <= kFrames; ++f) {
+      player.BeforeFrame(f);
+      run.scene->Tick(1.0 / 60.0);
+    }
+    return MakeSummary(run.world, static_cast<double>(kFrames) / 60.0, kFrames, true);
+  };
+  BuildOptions deferred;
+  deferred.deferUnseen = true;
+  const std::string atOnce = play(BuildOptions{});
+  EXPECT_EQ(play(deferred), atOnce);
+  EXPECT_NE(atOnce.find("\"add_ball\""), std::string::npos) << atOnce;
 }
 
 // Each tap is one frame down and lifted on the next, on the play area, at the rate asked.

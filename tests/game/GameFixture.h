@@ -19,7 +19,7 @@ class GameRun {
   // beforeBuild may add configured services (an ad back-end, a fixed day) as a run of
   // the app does before the game is built.
   explicit GameRun(const std::string& dataDir, std::optional<SceneConfig> config = std::nullopt,
-                   const std::function<void(engine::Scene&)>& beforeBuild = {}) {
+                   const std::function<void(engine::Scene&)>& beforeBuild = {}, const BuildOptions& build = {}) {
     std::string error;
     if (!config) config = LoadDefaultScene(&error);
     EXPECT_TRUE(config.has_value()) << error;
@@ -27,7 +27,7 @@ class GameRun {
     scene = std::make_unique<engine::Scene>(storage.get());
     bind = std::make_unique<engine::Scene::Bind>(*scene);
     if (beforeBuild) beforeBuild(*scene);
-    world = BuildGame(*scene, *config);
+    world = BuildGame(*scene, *config, build);
     scene->Tick(1.0 / 60.0);
   }
   ~GameRun() {

@@ -129,6 +129,42 @@ TEST_F(AudioScene, PlayCutsTheSourcesLastPlayWhileAOneShotKeepsSounding) {
   EXPECT_EQ(record.SoundingAt(second), (Names{"chime", "ball"}));
 }
 
+TEST_F(AudioScene, AClipLeftForLaterIsMadeInTurnOrWhenItIsFirstPlayed) {
+  engine::ClipRecipe low;
+  low.startHz = low.endHz = 220.0f;
+  low.duration = 0.2f;
+  engine::ClipRecipe high = low;
+  high.startHz = high.endHz = 880.0f;
+  high.duration = 0.3f;
+  engine::ClipRecipe noise = low;
+  noise.wave = engine::ClipRecipe::Wave::Noise;
+  const AudioClip& first = audio.AddClipLater("low", low);
+  const AudioClip& second = audio.AddClipLater("high", high);
+  const AudioClip& third = audio.AddClipLater("noise", noise);
+  EXPECT_EQ(audio.WaitingClips(), 3u);
+  EXPECT_TRUE(first.samples.empty());
+  EXPECT_EQ(audio.FindClip("high"), &second);
+
+  // Played before its turn: made then, and the recorder hears its whole length.
+  source.PlayOneShot(second);
+  EXPECT_EQ(second.samples, engine::SynthesizeClip("high", high).samples);
+  ASSERT_EQ(record.Voices().size(), 1u);
+  EXPECT_NEAR(record.Voices()[0].end - record.Voices()[0].start, 0.3, 1e-6);
+  EXPECT_EQ(audio.WaitingClips(), 2u);
+
+  // The rest in their order, oldest first; a clip already made is left as it is.
+  EXPECT_FALSE(audio.MakeWaitingClips(1));
+  EXPECT_EQ(first.samples, engine::SynthesizeClip("low", low).samples);
+  EXPECT_TRUE(third.samples.empty());
+  source.clip = &third;
+  source.Play();
+  EXPECT_EQ(third.samples, engine::SynthesizeClip("noise", noise).samples);
+  EXPECT_TRUE(audio.MakeWaitingClips(5));
+  EXPECT_EQ(audio.Ready(first).samples, engine::SynthesizeClip("low", low).samples);
+  EXPECT_EQ(first.name, "low");
+  EXPECT_EQ(audio.Ready(ball).samples.size(), ball.samples.size());
+}
+
 TEST_F(AudioScene, AnInactiveObjectIsSilentAndGoingInactiveStopsItsSource) {
   source.clip = &chime;
   source.Play();
