@@ -26,6 +26,7 @@
 #include "road/PinControl.h"
 #include "road/PoolManager.h"
 #include "road/RoadManager.h"
+#include "road/RoadValidation.h"
 #include "road/SpecialBallControl.h"
 #include "ui/MoneyText.h"
 #include "ui/UIBallLayout.h"
@@ -284,32 +285,11 @@ void PlayChecker::CheckBalls() {
   const GameManager* game = world_.gameManager;
   const PoolManager* pool = world_.pool;
   if (game == nullptr || pool == nullptr) return;
-  // Every list entry of every road, sorted, so each ball's places are counted in a
-  // binary search (the vector keeps its capacity from step to step).
-  listed_.clear();
-  for (const RoadManager* road : game->ListMap()) {
-    listed_.insert(listed_.end(), road->BallsOnMap().begin(), road->BallsOnMap().end());
-    listed_.insert(listed_.end(), road->QueueBalls.begin(), road->QueueBalls.end());
-    listed_.insert(listed_.end(), road->MergingBalls().begin(), road->MergingBalls().end());
-  }
-  std::sort(listed_.begin(), listed_.end());
-  auto places = [&](const BallControl* ball) {
-    const auto [first, last] = std::equal_range(listed_.begin(), listed_.end(), ball);
-    return static_cast<int>(last - first);
-  };
-  // A ball in the pool is in no list; a start ball that is not in use lies idle like one.
-  auto check = [&](const BallControl* ball, bool startBall) {
-    if (ball == nullptr) return;
-    const bool idle = ball->inPool || (startBall && !ball->gameObject().activeSelf());
-    const int n = places(ball) + (ball->inPool ? 1 : 0);
-    if (n == 1 || (n == 0 && idle)) return;
-    Report(play_check::kBallPlaces, "ball object \"" + ball->gameObject().name + "\" is in " + std::to_string(n) +
+  ForEachMisplacedBall(game->ListMap(), pool, [this](const BallControl& ball, int n, bool) {
+    Report(play_check::kBallPlaces, "ball object \"" + ball.gameObject().name + "\" is in " + std::to_string(n) +
                                         " places (road lists, queues, merges, pool)" +
                                         (n == 0 ? ", lost while active" : ""));
-  };
-  // The lists hold only balls that are in use: a pooled ball in a list counts twice above.
-  for (const BallControl* ball : pool->ballPool) check(ball, false);
-  for (const RoadManager* road : game->ListMap()) check(road->startBall, true);
+  });
 
   for (std::size_t i = 0; i < game->ListMap().size() && i < ballOffsets_.size(); ++i) {
     const RoadManager* road = game->ListMap()[i];

@@ -161,7 +161,6 @@ class PlayChecker : public engine::SceneSystem {
   // Balls: road count offsets fixed at the first look (a save from an earlier run may
   // hold any history).
   std::vector<std::int64_t> ballOffsets_;
-  std::vector<const BallControl*> listed_;  // reused every step
 
   // Offers.
   OfferWatch speed_;

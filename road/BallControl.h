@@ -41,7 +41,8 @@ class BallControl : public engine::Component {
   // that is only switched off (a merge hides its balls a second before returning them)
   // is not free.
   bool inPool = false;
-  // Scratch of the roads' validation: how many places hold the ball in this check.
+  // Scratch of the ball-places count (ForEachMisplacedBall): how many places hold the
+  // ball in this check.
   mutable int validationPlaces = 0;
   // Real seconds the look takes to ease onto the ball after the road grew under it.
   float lookGlideTime = 0.3f;

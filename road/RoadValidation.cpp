@@ -45,9 +45,12 @@ void ForEachListed(const std::vector<RoadManager*>& roads, Visit visit) {
   }
 }
 
+}  // namespace
+
 // Counts each ball's places on the balls themselves, so the check is linear and
 // allocates nothing.
-const char* CheckBallPlaces(const std::vector<RoadManager*>& roads, const PoolManager* pool) {
+void ForEachMisplacedBall(const std::vector<RoadManager*>& roads, const PoolManager* pool, MisplacedBallFn misplaced,
+                          void* context) {
   auto reset = [](const BallControl* ball) {
     if (ball != nullptr) ball->validationPlaces = 0;
   };
@@ -59,23 +62,20 @@ const char* CheckBallPlaces(const std::vector<RoadManager*>& roads, const PoolMa
   ForEachListed(roads, [](const BallControl* ball) {
     if (ball != nullptr) ++ball->validationPlaces;
   });
-  auto placed = [](const BallControl* ball, bool startBall) {
-    if (ball == nullptr) return true;
+  // A ball in the pool is in no list; a start ball that is not in use lies idle like one.
+  // The lists hold only balls that are in use: a pooled ball in a list counts twice.
+  auto check = [&](const BallControl* ball, bool startBall) {
+    if (ball == nullptr) return;
     const bool idle = ball->inPool || (startBall && !ball->gameObject().activeSelf());
     const int places = ball->validationPlaces + (ball->inPool ? 1 : 0);
-    return places == 1 || (places == 0 && idle);
+    if (places == 1 || (places == 0 && idle)) return;
+    misplaced(context, *ball, places, startBall);
   };
-  for (const RoadManager* road : roads)
-    if (road != nullptr && !placed(road->startBall, true))
-      return "a start ball stands in none or in more than one of: a road, a queue, a merge, the pool";
   if (pool != nullptr)
-    for (const BallControl* ball : pool->ballPool)
-      if (!placed(ball, false))
-        return "a ball stands in none or in more than one of: a road, a queue, a merge, the pool";
-  return nullptr;
+    for (const BallControl* ball : pool->ballPool) check(ball, false);
+  for (const RoadManager* road : roads)
+    if (road != nullptr) check(road->startBall, true);
 }
-
-}  // namespace
 
 const char* QueueHeightProblem(const RoadManager& road) {
   const BallControl* previous = nullptr;
@@ -96,5 +96,14 @@ const char* ValidateRoads(const std::vector<RoadManager*>& roads, const PoolMana
     if (road == nullptr) continue;
     if (const char* problem = CheckRoad(*road)) return problem;
   }
-  return CheckBallPlaces(roads, pool);
+  // A misplaced start ball is named before a misplaced ball of the pool.
+  const char* startProblem = nullptr;
+  const char* poolProblem = nullptr;
+  ForEachMisplacedBall(roads, pool, [&](const BallControl&, int, bool startBall) {
+    if (startBall)
+      startProblem = "a start ball stands in none or in more than one of: a road, a queue, a merge, the pool";
+    else
+      poolProblem = "a ball stands in none or in more than one of: a road, a queue, a merge, the pool";
+  });
+  return startProblem != nullptr ? startProblem : poolProblem;
 }

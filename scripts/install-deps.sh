@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages the build and the tests need, the window's included
 # (SDL2, SDL_mixer, the GL headers, the fonts, and Xvfb for the window tests). Safe to
-# run again.
+# run again. Given package names, it installs those of them that are missing instead
+# (scripts/web.sh asks for the browser build's).
 set -euo pipefail
 
 packages=(build-essential cmake ninja-build pkg-config
@@ -11,6 +12,7 @@ packages=(build-essential cmake ninja-build pkg-config
           googletest libgtest-dev libgmock-dev libbenchmark-dev
           clang-14 libclang-rt-14-dev
           g++-aarch64-linux-gnu qemu-user)
+if (($#)); then packages=("$@"); fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -142,7 +142,7 @@ void UIButtonOffer::OnClickSpecialBallButton() {
   RoadManager* road = OfferRoad();
   if (game == nullptr || hud == nullptr || road == nullptr || game->SpecialBall == nullptr || onSpecialBall) return;
   // An earlier press of this frame (a map switch) moved the price off the label pressed.
-  if (specialRepricedInPressFrame_ == engine::Time::FrameCount()) return;
+  if (specialRepriced_.RepricedByAPress()) return;
   // One figure for the label, the charge and the ride's pay-out: the price on the label
   // the player pressed. The label follows the road's price every frame, but a ball that
   // joins the road in a frame's tasks moves the price before the label catches up, and a
@@ -204,7 +204,7 @@ engine::Task UIButtonOffer::CourtnCoolDown() {
 }
 
 void UIButtonOffer::UpdateSpecialBallPrice(int price) {
-  if (price != specialBallprice && UIManager::InPress()) specialRepricedInPressFrame_ = engine::Time::FrameCount();
+  specialRepriced_.Note(specialBallprice, price);
   if (txtPrice != nullptr) txtPrice->SetText(ui_text::Money(priceText_, "$", price, 2));
   specialBallprice = price;
 }

@@ -12,6 +12,7 @@
 #include "core/BallModel.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Task.h"
+#include "ui/PressRepriceMark.h"
 
 namespace engine {
 class Animator;
@@ -72,5 +73,5 @@ class UIButtonOffer : public engine::Component {
 
   std::string priceText_;  // reused label text
   int ridePrice_ = 0;      // what the running special ball was bought for
-  std::int64_t specialRepricedInPressFrame_ = -1;  // a press moved the price in that frame
+  PressRepriceMark specialRepriced_;
 };

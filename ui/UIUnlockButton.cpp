@@ -3,7 +3,6 @@
 #include "core/GameManager.h"
 #include "core/IntMath.h"
 #include "engine/scene/GameObject.h"
-#include "engine/scene/Time.h"
 #include "engine/widgets/Button.h"
 #include "engine/widgets/Image.h"
 #include "engine/widgets/Text.h"
@@ -68,11 +67,11 @@ void UIUnlockButton::SetButtonSprite(bool unlocked) {
 }
 
 void UIUnlockButton::NoteCost(int cost) {
-  if (cost != _cost && UIManager::InPress()) repricedInPressFrame_ = engine::Time::FrameCount();
+  repriced_.Note(_cost, cost);
   _cost = cost;
 }
 
-bool UIUnlockButton::RepricedByAPress() const { return repricedInPressFrame_ == engine::Time::FrameCount(); }
+bool UIUnlockButton::RepricedByAPress() const { return repriced_.RepricedByAPress(); }
 
 void UIUnlockButton::SubtractPlayerMoney() {
   using Purchase = PurchaseKind;

@@ -7,6 +7,7 @@
 
 #include "core/GameEnums.h"
 #include "engine/scene/Component.h"
+#include "ui/PressRepriceMark.h"
 
 namespace engine {
 class Button;
@@ -48,5 +49,5 @@ class UIUnlockButton : public engine::Component {
   std::string priceText_;
   int priceShown_ = 0;
   bool priceFormatted_ = false;
-  std::int64_t repricedInPressFrame_ = -1;
+  PressRepriceMark repriced_;
 };

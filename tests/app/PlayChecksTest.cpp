@@ -24,6 +24,7 @@
 #include "engine/widgets/WidgetEvents.h"
 #include "engine/widgets/WidgetRaycast.h"
 #include "game/GameFixture.h"
+#include "road/BallControl.h"
 #include "road/RoadManager.h"
 #include "support/HeadlessPlay.h"
 #include "support/TestSupport.h"
@@ -127,6 +128,37 @@ TEST(PlayChecks, EachFaultIsReportedUnderItsName) {
     }
     const std::vector<std::string> broken = game.BrokenChecks();
     EXPECT_NE(std::find(broken.begin(), broken.end(), c.check), broken.end()) << c.check << " was not reported";
+  }
+}
+
+// The ball-places check names each ball out of place with the places that hold it, the
+// pool's balls before the start balls. The checker is stepped by hand, so the game's own
+// validation (where it is built in) does not stop the run first.
+TEST(PlayChecks, ABallOutOfPlaceIsNamedWithItsPlaces) {
+  {
+    CheckedGame game;
+    game.road.AddBallToQueueList(game.road._ballModelToAdd, nullptr, false);
+    BallControl* twice = game.road.QueueBalls.back();
+    ASSERT_NE(twice, game.road.startBall);
+    game.road._ballsOnMap.push_back(twice);
+    game.road._ballsOnMap.push_back(game.road.startBall);
+    game.checker.PhysicsStep();
+    const PlayBreak& found = game.checker.Breaks().at(play_check::kBallPlaces);
+    EXPECT_EQ(found.detail, "ball object \"" + twice->gameObject().name +
+                                "\" is in 2 places (road lists, queues, merges, pool)");
+    EXPECT_EQ(found.count, 2);
+    game.road._ballsOnMap.pop_back();
+    game.road._ballsOnMap.pop_back();
+  }
+  {
+    CheckedGame game;
+    BallControl* lost = game.road._ballsOnMap.back();
+    game.road._ballsOnMap.pop_back();
+    game.checker.PhysicsStep();
+    const PlayBreak& found = game.checker.Breaks().at(play_check::kBallPlaces);
+    EXPECT_EQ(found.detail, "ball object \"" + lost->gameObject().name +
+                                "\" is in 0 places (road lists, queues, merges, pool), lost while active");
+    game.road._ballsOnMap.push_back(lost);
   }
 }
 

@@ -70,6 +70,31 @@ TEST(RoadValidation, ASoundGamePassesAndEachBrokenInvariantIsNamed) {
   EXPECT_EQ(Validate(run), nullptr);
 }
 
+// A start ball out of place is named before a ball of the pool out of place.
+TEST(RoadValidation, AMisplacedStartBallIsNamedBeforeAMisplacedPoolBall) {
+  TempDir dir;
+  GameRun run(dir.Str());
+  RoadManager& road = Road(run);
+  ASSERT_TRUE(FillRoad(run, road, 2));
+  ASSERT_NE(road.startBall, nullptr);
+  BallControl* pooled = nullptr;
+  for (BallControl* ball : road.BallsOnMap())
+    if (ball != road.startBall) pooled = ball;
+  ASSERT_NE(pooled, nullptr);
+  road._ballsOnMap.push_back(pooled);
+  EXPECT_STREQ(Validate(run), "a ball stands in none or in more than one of: a road, a queue, a merge, the pool");
+  road._ballsOnMap.push_back(road.startBall);
+  EXPECT_STREQ(Validate(run), "a start ball stands in none or in more than one of: a road, a queue, a merge, the pool");
+  road._ballsOnMap.pop_back();
+  road._ballsOnMap.pop_back();
+  EXPECT_EQ(Validate(run), nullptr);
+  // Taken off the road and switched off, the start ball lies idle in none.
+  std::erase(road._ballsOnMap, road.startBall);
+  EXPECT_STREQ(Validate(run), "a start ball stands in none or in more than one of: a road, a queue, a merge, the pool");
+  road.startBall->gameObject().SetActive(false);
+  EXPECT_EQ(Validate(run), nullptr);
+}
+
 // Where the checks are built in, the game controller runs them every physics step.
 TEST(RoadValidationDeathTest, ABrokenInvariantStopsTheNextPhysicsStep) {
   if (!PINSPIRAL_VALIDATE_ON) GTEST_SKIP() << "this build does not check the costly invariants";
