@@ -67,8 +67,9 @@ void Autoplay::Decide() {
     world_.popupClose->Click();
     ++presses_;
   }
-  auto pressable = [](const UIUnlockButton* button) {
-    return button != nullptr && button->_btn != nullptr && button->_btn->IsInteractable();
+  // An unlock button or an offer: either holds the button it is pressed through.
+  auto pressable = [](const auto* widget) {
+    return widget != nullptr && widget->_btn != nullptr && widget->_btn->IsInteractable();
   };
   if (pressable(hud->_btnNextmap)) {
     hud->_btnNextmap->_btn->Click();
@@ -81,10 +82,7 @@ void Autoplay::Decide() {
   // bought, a rewarded offer whenever its ad is ready (the extra ball only while the road
   // has room for it). The rewarded ones take turns, the one used least so far first (the
   // speed on a tie), so a long run plays them all.
-  auto offerPressable = [](const UIButtonOffer* offer) {
-    return offer != nullptr && offer->_btn != nullptr && offer->_btn->IsInteractable();
-  };
-  if (options_.offers && offerPressable(hud->_btnRwSpecialBall)) {
+  if (options_.offers && pressable(hud->_btnRwSpecialBall)) {
     hud->_btnRwSpecialBall->_btn->Click();
     ++presses_;
     return;
@@ -94,8 +92,8 @@ void Autoplay::Decide() {
     const GameManager* game = GameManager::Instance();
     const RoadManager* road = game != nullptr ? game->RoadManager() : nullptr;
     const bool ready[kRewardedOffers] = {
-        offerPressable(hud->_btnRwSpeed),
-        offerPressable(hud->_btnRwExtraBall) && road != nullptr && road->CheckTotalBall()};
+        pressable(hud->_btnRwSpeed),
+        pressable(hud->_btnRwExtraBall) && road != nullptr && road->CheckTotalBall()};
     UIButtonOffer* const offers[kRewardedOffers] = {hud->_btnRwSpeed, hud->_btnRwExtraBall};
     const std::size_t first = rewardedUses_[1] < rewardedUses_[0] ? 1 : 0;
     for (const std::size_t i : {first, 1 - first}) {
