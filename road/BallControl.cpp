@@ -62,7 +62,7 @@ void BallControl::InitPath(float distance) {
 
 void BallControl::IsPhysicsMode(bool on) {
   if (_follower != nullptr) _follower->follow = on;
-  if (_ballColl != nullptr) _ballColl->enabled = on;
+  if (_ballColl != nullptr) _ballColl->SetEnabled(on);
   if (_rigidbody != nullptr) _rigidbody->isKinematic = !on;
 }
 
@@ -185,7 +185,7 @@ void BallControl::LateUpdate() {
 
 void BallControl::OnStartRoute() {
   if (_follower != nullptr) _follower->followSpeed = speed;
-  if (_ballColl != nullptr) _ballColl->enabled = true;
+  if (_ballColl != nullptr) _ballColl->SetEnabled(true);
 }
 
 void BallControl::OnEndRouteReach() {

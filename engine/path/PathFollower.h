@@ -47,6 +47,8 @@ class PathFollower : public Component {
   const Path* posedPath_ = nullptr;
   std::uint64_t posedVersion_ = 0;
   double posedDistance_ = -1.0;
+  // Where on the path's table the last place was found (Spline::EvaluatePosition).
+  std::uint32_t spanHint_ = 0;
 };
 
 }  // namespace engine
