@@ -48,6 +48,9 @@ const std::string& MoneyText(std::string& out, int amount) {
 
 }  // namespace
 
+// LateUpdate only eases the look during a glide: the scene leaves it out otherwise.
+BallControl::BallControl() { PauseCallbacks(engine::kCallbackLateUpdate); }
+
 void BallControl::InitPath(float distance) {
   if (_rigidbody == nullptr) _rigidbody = gameObject().GetComponent<engine::Rigidbody>();
   if (_follower == nullptr) _follower = gameObject().GetComponent<engine::PathFollower>();
@@ -158,11 +161,13 @@ void BallControl::GlideLookFrom(glm::vec3 shownAt) {
   }
   glideFrom_ = offset;
   glideLeft_ = lookGlideTime;
+  ResumeCallbacks(engine::kCallbackLateUpdate);
   PlaceLook(offset);
 }
 
 void BallControl::EndLookGlide() {
   glideLeft_ = 0.0f;
+  PauseCallbacks(engine::kCallbackLateUpdate);
   glideFrom_ = glm::vec3(0.0f);
   for (engine::GameObject* part : {ModelObj, SkinSlime, SkinFruit})
     if (part != nullptr) part->transform().SetLocalPosition(glm::vec3(0.0f));

@@ -8,6 +8,7 @@
 #include <glm/geometric.hpp>
 
 #include "engine/base/Assert.h"
+#include "engine/base/Prefetch.h"
 #include "engine/scene/GameObject.h"
 
 namespace engine {
@@ -120,7 +121,13 @@ void PhysicsWorld::GatherProxies() {
   glm::vec3 sum{0.0f};
   glm::vec3 sumSquares{0.0f};
   float live = 0.0f;
+  constexpr std::size_t kAhead = 4;
   for (std::size_t i = 0; i < count; ++i) {
+    if (i + kAhead < count && switchedOn_[i + kAhead] != 0) {
+      // The collider and its transform (as the last step found it), a few ahead.
+      PINSPIRAL_PREFETCH(colliders_[i + kAhead]);
+      PINSPIRAL_PREFETCH(proxies_[i + kAhead].transform);
+    }
     Proxy& proxy = proxies_[i];
     const bool wasLive = proxy.live && !regrouped;
     if (switchedOn_[i] == 0 && !wasLive && !regrouped) {
@@ -133,6 +140,7 @@ void PhysicsWorld::GatherProxies() {
     const bool wasMover = proxy.mover;
     const bool wasTrigger = proxy.trigger;
     proxy.collider = &collider;
+    proxy.transform = &collider.transform();
     proxy.live = switchedOn_[i] != 0;
     proxy.changed = wasLive != proxy.live;
     if (proxy.live) {
@@ -343,7 +351,12 @@ std::size_t PhysicsWorld::OverlapCapsule(glm::vec3 a, glm::vec3 b, float radius,
   const physics::WorldShape capsule = physics::MakeCapsuleShape(a, b, radius);
   physics::WorldShape scratch;
   std::size_t found = 0;
+  constexpr std::size_t kAhead = 4;
   for (std::size_t i = 0; i < colliders_.size(); ++i) {
+    if (i + kAhead < colliders_.size() && switchedOn_[i + kAhead] != 0) {
+      PINSPIRAL_PREFETCH(colliders_[i + kAhead]);
+      if (i + kAhead < proxies_.size()) PINSPIRAL_PREFETCH(proxies_[i + kAhead].transform);
+    }
     if (switchedOn_[i] == 0) continue;
     Collider* collider = colliders_[i];
     if (!OnMask(*collider, mask)) continue;

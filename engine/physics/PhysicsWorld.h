@@ -89,6 +89,8 @@ class PhysicsWorld : public SceneSystem {
   static ShapeParams ParamsOf(const Collider& collider);
   struct Proxy {
     Collider* collider = nullptr;
+    // The collider's transform, for looking ahead at the next step.
+    const Transform* transform = nullptr;
     physics::WorldShape shape;
     // The shape is rebuilt only when the transform chain or the parameters changed: most
     // colliders (pins, triggers) never move, and balls move once a frame while several
