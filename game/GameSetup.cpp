@@ -281,7 +281,7 @@ RoadManager& BuildRoad(engine::Scene& scene, const SceneConfig& config, int mapI
   // contacts, so it stays switched off.
   BallCollCheck& probe = AddMarker(scene, "QueueProbe", root, map.queueProbe);
   auto& probeCollider = probe.gameObject().AddComponent<engine::SphereCollider>();
-  probeCollider.enabled = false;
+  probeCollider.SetEnabled(false);
   probe.collider = &probeCollider;
   probe.rigidbody = &probe.gameObject().AddComponent<engine::Rigidbody>();
   probe.rigidbody->isKinematic = true;

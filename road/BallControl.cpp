@@ -48,6 +48,9 @@ const std::string& MoneyText(std::string& out, int amount) {
 
 }  // namespace
 
+// LateUpdate only eases the look during a glide: the scene leaves it out otherwise.
+BallControl::BallControl() { PauseCallbacks(engine::kCallbackLateUpdate); }
+
 void BallControl::InitPath(float distance) {
   if (_rigidbody == nullptr) _rigidbody = gameObject().GetComponent<engine::Rigidbody>();
   if (_follower == nullptr) _follower = gameObject().GetComponent<engine::PathFollower>();
@@ -62,7 +65,7 @@ void BallControl::InitPath(float distance) {
 
 void BallControl::IsPhysicsMode(bool on) {
   if (_follower != nullptr) _follower->follow = on;
-  if (_ballColl != nullptr) _ballColl->enabled = on;
+  if (_ballColl != nullptr) _ballColl->SetEnabled(on);
   if (_rigidbody != nullptr) _rigidbody->isKinematic = !on;
 }
 
@@ -158,11 +161,13 @@ void BallControl::GlideLookFrom(glm::vec3 shownAt) {
   }
   glideFrom_ = offset;
   glideLeft_ = lookGlideTime;
+  ResumeCallbacks(engine::kCallbackLateUpdate);
   PlaceLook(offset);
 }
 
 void BallControl::EndLookGlide() {
   glideLeft_ = 0.0f;
+  PauseCallbacks(engine::kCallbackLateUpdate);
   glideFrom_ = glm::vec3(0.0f);
   for (engine::GameObject* part : {ModelObj, SkinSlime, SkinFruit})
     if (part != nullptr) part->transform().SetLocalPosition(glm::vec3(0.0f));
@@ -185,7 +190,7 @@ void BallControl::LateUpdate() {
 
 void BallControl::OnStartRoute() {
   if (_follower != nullptr) _follower->followSpeed = speed;
-  if (_ballColl != nullptr) _ballColl->enabled = true;
+  if (_ballColl != nullptr) _ballColl->SetEnabled(true);
 }
 
 void BallControl::OnEndRouteReach() {

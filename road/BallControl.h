@@ -24,6 +24,8 @@ class BallVisualModel;
 
 class BallControl : public engine::Component {
  public:
+  BallControl();
+
   std::shared_ptr<BallModel> _model = std::make_shared<BallModel>();
   engine::GameObject* ModelObj = nullptr;
   engine::GameObject* SkinSlime = nullptr;

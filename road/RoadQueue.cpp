@@ -31,7 +31,9 @@ void RoadManager::MoveBallByPath() {
   // Balls are never destroyed in this game, so no entry goes missing; a null one would
   // be a broken set-up and is skipped.
   std::erase(_ballsOnMap, nullptr);
-  for (BallControl* ball : _ballsOnMap) ball->PathMove();
+  // The rolling look is only drawn: a headless run skips the pass over the balls.
+  if (scene().drawn)
+    for (BallControl* ball : _ballsOnMap) ball->PathMove();
   if (_ballQueueCheck != nullptr) _ballQueueCheck->CheckOverlap();
 
   const bool entranceFree = _ballQueueCheck == nullptr || _ballQueueCheck->isFree;

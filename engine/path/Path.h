@@ -27,6 +27,9 @@ class Path : public Component {
 
   PathSample Evaluate(double percent) const { return spline.Evaluate(percent); }
   glm::vec3 EvaluatePosition(double percent) const { return spline.EvaluatePosition(percent); }
+  glm::vec3 EvaluatePosition(double percent, std::uint32_t& hint) const {
+    return spline.EvaluatePosition(percent, hint);
+  }
   float CalculateLength(double from = 0.0, double to = 1.0) const { return spline.CalculateLength(from, to); }
   double Travel(double fromPercent, float distance) const { return spline.Travel(fromPercent, distance); }
   float GetLength() const { return spline.GetLength(); }

@@ -30,7 +30,7 @@ void PathFollower::ApplyPose() {
     // place by itself is the same float as a full sample's. The facing is left as it
     // stands and no sample is kept.
     posedPath_ = nullptr;
-    transform().SetPosition(path_->EvaluatePosition(GetPercent()));
+    transform().SetPosition(path_->EvaluatePosition(GetPercent(), spanHint_));
     return;
   }
   const PathSample sample = path_->Evaluate(GetPercent());

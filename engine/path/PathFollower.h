@@ -10,12 +10,21 @@
 namespace engine {
 
 class PathFollower : public Component {
+  // What every frame's move reads, together at the front.
+  Path* path_ = nullptr;
+  // Double so that hours of small steps at 60 frames a second do not drift balls
+  // that started a fixed distance apart.
+  double distance_ = 0.0;
+  // Where on the path's table the last place was found (Spline::EvaluatePosition).
+  std::uint32_t spanHint_ = 0;
+  bool endRaised_ = false;
+
  public:
   // Off, the follower leaves its object alone (a merge animation may be moving it),
   // even when the path is rebuilt.
   bool follow = true;
-  float followSpeed = 1.0f;
   bool loop = true;
+  float followSpeed = 1.0f;
   // Raised once per wrap when looping; without loop, once on arriving at the end (the
   // start, for a negative speed), and again only after the follower has left it.
   Hook onEndReached;
@@ -38,15 +47,10 @@ class PathFollower : public Component {
   void Update() override;
 
  private:
-  Path* path_ = nullptr;
-  // Double so that hours of small steps at 60 frames a second do not drift balls
-  // that started a fixed distance apart.
-  double distance_ = 0.0;
-  bool endRaised_ = false;
-  PathSample posedSample_{};
   const Path* posedPath_ = nullptr;
   std::uint64_t posedVersion_ = 0;
   double posedDistance_ = -1.0;
+  PathSample posedSample_{};
 };
 
 }  // namespace engine

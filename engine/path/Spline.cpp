@@ -52,9 +52,10 @@ void Spline::SetPointCount(std::size_t count) { points_.resize(count); }
 
 void Spline::Rebuild() {
   built_ = points_;
-  distances_.clear();
+  table_.clear();
   buckets_.clear();
   segments_.clear();
+  segmentPositions_.clear();
   length_ = 0.0;
   ++version_;
   if (built_.size() < 2) return;
@@ -87,6 +88,7 @@ void Spline::Rebuild() {
     runLast_[i] = last;
   }
   segments_.resize(count - 1);
+  segmentPositions_.resize(count - 1);
   for (std::size_t i = 0; i + 1 < count; ++i) {
     Segment& segment = segments_[i];
     segment.start = static_cast<std::uint32_t>(i);
@@ -98,19 +100,20 @@ void Spline::Rebuild() {
     segment.before = static_cast<std::uint32_t>(before > 0 ? before - 1 : i);
     const std::size_t after = runLast_[i + 1];
     segment.after = static_cast<std::uint32_t>(after + 1 < count ? after + 1 : i + 1);
+    segmentPositions_[i] = SegmentPositions{{built_[segment.before].position, built_[segment.start].position,
+                                             built_[segment.end].position, built_[segment.after].position}};
   }
 
   const std::size_t samples = segments_.size() * kSamplesPerSegment + 1;
-  distances_.resize(samples);
-  speeds_.resize(samples);
-  distances_[0] = 0.0;
+  table_.resize(samples);
+  table_[0].distance = 0.0;
   for (std::size_t k = 0; k < samples; ++k) {
     const double u = static_cast<double>(k) / kSamplesPerSegment;
     if (k > 0) {
       length_ += ArcLength(u - 1.0 / kSamplesPerSegment, u);
-      distances_[k] = length_;
+      table_[k].distance = length_;
     }
-    speeds_[k] = static_cast<double>(glm::length(DerivativeAt(u)));
+    table_[k].speed = static_cast<double>(glm::length(DerivativeAt(u)));
   }
   // Where the lookups by distance start: for each of equal slices of the length, the last
   // sample at or before the slice's start. Samples are even in the parameter, not in
@@ -124,7 +127,7 @@ void Spline::Rebuild() {
     std::size_t k = 0;
     for (std::size_t b = 0; b < slices; ++b) {
       const double at = static_cast<double>(b) / static_cast<double>(slices) * length_;
-      while (k + 1 < last && distances_[k + 1] <= at) ++k;
+      while (k + 1 < last && table_[k + 1].distance <= at) ++k;
       buckets_[b] = static_cast<std::uint32_t>(k);
     }
   }
@@ -139,9 +142,9 @@ const Spline::Segment& Spline::SegmentAt(double u, float& fraction) const {
 glm::vec3 Spline::PositionAt(double u) const {
   float s = 0.0f;
   const Segment& segment = SegmentAt(u, s);
-  if (segment.stationary) return built_[segment.start].position;
-  return glm::catmullRom(built_[segment.before].position, built_[segment.start].position,
-                         built_[segment.end].position, built_[segment.after].position, s);
+  const glm::vec3* p = segmentPositions_[static_cast<std::size_t>(&segment - segments_.data())].p;
+  if (segment.stationary) return p[1];
+  return glm::catmullRom(p[0], p[1], p[2], p[3], s);
 }
 
 glm::vec3 Spline::DerivativeAt(double u) const {
@@ -178,28 +181,50 @@ double Spline::ClampPercent(double percent) {
 
 double Spline::DistanceAtPercent(double percent) const { return ClampPercent(percent) * length_; }
 
-double Spline::ParameterAtDistance(double distance) const {
-  const std::size_t segments = segments_.size();
-  if (!(distance > 0.0) || length_ <= 0.0) return 0.0;
-  if (distance >= length_) return static_cast<double>(segments);
-  // The sample k with distances_[k] <= distance < distances_[k + 1]: one k answers that
-  // (the table never decreases; zero-length spans, repeated points, are skipped by the
+std::size_t Spline::SpanFromSlices(double distance) const {
+  // The sample k with distance(k) <= distance < distance(k + 1): one k answers that (the
+  // table never decreases; zero-length spans, repeated points, are skipped by the
   // comparisons), whatever the search. It starts from the slice of the length that
   // distance falls in and walks the few entries to it.
-  const std::size_t last = distances_.size() - 1;
+  const std::size_t last = table_.size() - 1;
   const std::size_t count = buckets_.size();
   std::size_t k =
       buckets_[std::min(static_cast<std::size_t>(distance / length_ * static_cast<double>(count)), count - 1)];
-  while (k > 0 && distances_[k] > distance) --k;
-  while (k + 1 < last && distances_[k + 1] <= distance) ++k;
-  const double span = distances_[k + 1] - distances_[k];
+  while (k > 0 && table_[k].distance > distance) --k;
+  while (k + 1 < last && table_[k + 1].distance <= distance) ++k;
+  return k;
+}
+
+double Spline::ParameterAtDistance(double distance, std::uint32_t* hint) const {
+  const std::size_t segments = segments_.size();
+  if (!(distance > 0.0) || length_ <= 0.0) return 0.0;
+  if (distance >= length_) return static_cast<double>(segments);
+  const std::size_t last = table_.size() - 1;
+  std::size_t k = 0;
+  // A follower moves less than a span a frame: its last span or the next one holds the
+  // distance, and anything else (a lap begun, a jump) takes the slices. Either way k is
+  // the one sample that answers, so the result is the same.
+  const std::size_t from = hint != nullptr ? *hint : last;
+  if (from < last && table_[from].distance <= distance &&
+      (from + 1 >= last || distance < table_[from + 1].distance)) {
+    k = from;
+  } else if (from + 1 < last && table_[from + 1].distance <= distance &&
+             (from + 2 >= last || distance < table_[from + 2].distance)) {
+    k = from + 1;
+  } else {
+    k = SpanFromSlices(distance);
+  }
+  if (hint != nullptr) *hint = static_cast<std::uint32_t>(k);
+  const TableEntry& start = table_[k];
+  const TableEntry& end = table_[k + 1];
+  const double span = end.distance - start.distance;
   if (span <= 0.0) return static_cast<double>(k) / kSamplesPerSegment;
-  const double wanted = distance - distances_[k];
+  const double wanted = distance - start.distance;
   const double lower = static_cast<double>(k) / kSamplesPerSegment;
   const double upper = static_cast<double>(k + 1) / kSamplesPerSegment;
   const double t = wanted / span;
-  const double startSpeed = speeds_[k];
-  const double endSpeed = speeds_[k + 1];
+  const double startSpeed = start.speed;
+  const double endSpeed = end.speed;
   // Where the curve nearly stops (a cusp) its inverse has no useful slope: stay linear.
   if (startSpeed < 1e-6 || endSpeed < 1e-6) return lower + (upper - lower) * t;
   // Parameter by distance as a cubic Hermite between the span's ends, whose slopes
@@ -278,6 +303,12 @@ glm::vec3 Spline::EvaluatePosition(double percent) const {
   return PositionAt(ParameterAtDistance(DistanceAtPercent(percent)));
 }
 
+glm::vec3 Spline::EvaluatePosition(double percent, std::uint32_t& hint) const {
+  if (built_.empty()) return glm::vec3(0.0f);
+  if (built_.size() == 1) return built_[0].position;
+  return PositionAt(ParameterAtDistance(DistanceAtPercent(percent), &hint));
+}
+
 float Spline::CalculateLength(double from, double to) const {
   return static_cast<float>(std::abs(DistanceAtPercent(to) - DistanceAtPercent(from)));
 }
@@ -296,7 +327,7 @@ double Spline::PercentAtDistance(float distance) const {
 double Spline::PercentAtPoint(std::size_t index) const {
   if (length_ <= 0.0 || built_.size() < 2) return 0.0;
   const std::size_t point = std::min(index, built_.size() - 1);
-  return distances_[point * kSamplesPerSegment] / length_;
+  return table_[point * kSamplesPerSegment].distance / length_;
 }
 
 }  // namespace engine

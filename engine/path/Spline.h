@@ -62,6 +62,10 @@ class Spline {
 
   PathSample Evaluate(double percent) const;
   glm::vec3 EvaluatePosition(double percent) const;
+  // The same place, for a caller that asks again and again a little further along each
+  // time (a follower): hint keeps where the last lookup ended and the next one starts
+  // there. Any hint gives the same answer, a stale one only costs a longer search.
+  glm::vec3 EvaluatePosition(double percent, std::uint32_t& hint) const;
   // Arc length between two percents, whichever order they come in.
   float CalculateLength(double from = 0.0, double to = 1.0) const;
   // Percent reached after moving distance along the curve (negative moves back), clamped.
@@ -90,19 +94,36 @@ class Spline {
   const Segment& SegmentAt(double u, float& fraction) const;
   // Arc length between two parameters inside one sample span.
   double ArcLength(double from, double to) const;
-  // Curve parameter at an arc-length distance, by binary search in the table.
-  double ParameterAtDistance(double distance) const;
+  // Curve parameter at an arc-length distance: the table's span that holds it, found
+  // from hint when given (and left in it), then a cubic within the span.
+  double ParameterAtDistance(double distance, std::uint32_t* hint = nullptr) const;
+  // The sample k of the table with distance(k) <= distance < distance(k + 1), from the
+  // slice of the length that distance falls in; 0 < distance < length.
+  std::size_t SpanFromSlices(double distance) const;
   double DistanceAtPercent(double percent) const;
   static double ClampPercent(double percent);
+
+  // One sample of the arc-length table, at parameter k / kSamplesPerSegment: the two
+  // values a lookup reads side by side.
+  struct TableEntry {
+    // Arc length from the start.
+    double distance = 0.0;
+    // |d position / d parameter|.
+    double speed = 0.0;
+  };
+  // The four positions that shape a segment (before, start, end, after), together: a
+  // lookup by distance reads them without the rest of the control points.
+  struct SegmentPositions {
+    glm::vec3 p[4];
+  };
 
   std::vector<ControlPoint> points_;
   // Snapshot of points_ taken by Rebuild(); every query reads this one.
   std::vector<ControlPoint> built_;
-  // Arc length from the start to parameter k / kSamplesPerSegment.
-  std::vector<double> distances_;
-  // |d position / d parameter| at the same samples.
-  std::vector<double> speeds_;
+  std::vector<TableEntry> table_;
   std::vector<Segment> segments_;
+  // Parallel to segments_.
+  std::vector<SegmentPositions> segmentPositions_;
   // Slices of the length per span of the table, and for each slice the last sample at or
   // before its start: where a lookup by distance begins.
   static constexpr std::size_t kBucketsPerSpan = 2;

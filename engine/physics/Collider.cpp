@@ -11,6 +11,22 @@ void Collider::Awake() {
   if (PhysicsWorld* world = PhysicsWorld::Of(scene())) world->Add(*this);
 }
 
+// The world keeps whether each collider takes part (enabled, on an active object), so a
+// step passes over the switched-off ones without reading them: it hears of every change.
+void Collider::SetEnabled(bool on) {
+  if (enabled_ == on) return;
+  enabled_ = on;
+  if (world_ != nullptr) world_->Switched(*this);
+}
+
+void Collider::OnEnable() {
+  if (world_ != nullptr) world_->Switched(*this);
+}
+
+void Collider::OnDisable() {
+  if (world_ != nullptr) world_->Switched(*this);
+}
+
 // The scene runs OnDestroy before it destroys the objects; the destructor covers a
 // collider that goes without it.
 void Collider::OnDestroy() {

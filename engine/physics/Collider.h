@@ -31,7 +31,8 @@ class Collider : public Component {
   enum class Shape { Sphere, Box, Capsule };
 
   // A disabled collider touches nothing and no query finds it.
-  bool enabled = true;
+  bool IsEnabled() const { return enabled_; }
+  void SetEnabled(bool on);
   // A trigger reports contacts instead of blocking; contacts need at least one of the
   // two objects to carry a Rigidbody.
   bool isTrigger = false;
@@ -40,6 +41,8 @@ class Collider : public Component {
   Shape GetShape() const { return shape_; }
 
   void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
   void OnDestroy() override;
   ~Collider() override;
 
@@ -53,6 +56,7 @@ class Collider : public Component {
   const Rigidbody* Body();
 
   Shape shape_;
+  bool enabled_ = true;
   PhysicsWorld* world_ = nullptr;
   std::uint32_t worldIndex_ = 0;
   // Never reused, so a remembered pair can never name a collider made later.

@@ -8,6 +8,7 @@
 #include <glm/geometric.hpp>
 
 #include "engine/base/Assert.h"
+#include "engine/base/Prefetch.h"
 #include "engine/scene/GameObject.h"
 
 namespace engine {
@@ -22,7 +23,7 @@ std::uint64_t PairKey(std::uint32_t a, std::uint32_t b) {
   return (static_cast<std::uint64_t>(a) << 32) | b;
 }
 
-bool IsLive(const Collider& collider) { return collider.enabled && collider.gameObject().activeInHierarchy(); }
+bool IsLive(const Collider& collider) { return collider.IsEnabled() && collider.gameObject().activeInHierarchy(); }
 
 bool OnMask(const Collider& collider, LayerMask mask) { return (LayerBit(collider.gameObject().layer) & mask) != 0; }
 
@@ -70,7 +71,12 @@ void PhysicsWorld::Add(Collider& collider) {
   collider.id_ = nextId_++;
   collider.movedLastStep_ = false;
   colliders_.push_back(&collider);
+  switchedOn_.push_back(IsLive(collider) ? 1 : 0);
   orderDirty_ = true;
+}
+
+void PhysicsWorld::Switched(const Collider& collider) {
+  switchedOn_[collider.worldIndex_] = IsLive(collider) ? 1 : 0;
 }
 
 void PhysicsWorld::Remove(Collider& collider) {
@@ -79,8 +85,10 @@ void PhysicsWorld::Remove(Collider& collider) {
                    "only a registered collider leaves its world");
   Collider* last = colliders_.back();
   colliders_[index] = last;
+  switchedOn_[index] = switchedOn_.back();
   last->worldIndex_ = index;
   colliders_.pop_back();
+  switchedOn_.pop_back();
   collider.world_ = nullptr;
   orderDirty_ = true;
 }
@@ -113,14 +121,27 @@ void PhysicsWorld::GatherProxies() {
   glm::vec3 sum{0.0f};
   glm::vec3 sumSquares{0.0f};
   float live = 0.0f;
+  constexpr std::size_t kAhead = 4;
   for (std::size_t i = 0; i < count; ++i) {
+    if (i + kAhead < count && switchedOn_[i + kAhead] != 0) {
+      // The collider and its transform (as the last step found it), a few ahead.
+      PINSPIRAL_PREFETCH(colliders_[i + kAhead]);
+      PINSPIRAL_PREFETCH(proxies_[i + kAhead].transform);
+    }
     Proxy& proxy = proxies_[i];
-    Collider& collider = *colliders_[i];
     const bool wasLive = proxy.live && !regrouped;
+    if (switchedOn_[i] == 0 && !wasLive && !regrouped) {
+      // Off now and at the last step, where it was already handled as off below: nothing
+      // to read or do.
+      proxy.changed = false;
+      continue;
+    }
+    Collider& collider = *colliders_[i];
     const bool wasMover = proxy.mover;
     const bool wasTrigger = proxy.trigger;
     proxy.collider = &collider;
-    proxy.live = IsLive(collider);
+    proxy.transform = &collider.transform();
+    proxy.live = switchedOn_[i] != 0;
     proxy.changed = wasLive != proxy.live;
     if (proxy.live) {
       const std::uint64_t poseVersion = collider.transform().WorldVersion();
@@ -309,15 +330,37 @@ void PhysicsWorld::Dispatch() {
   dispatching_ = false;
 }
 
+const physics::WorldShape& PhysicsWorld::ShapeNow(std::size_t index, physics::WorldShape& scratch) const {
+  const Collider& collider = *colliders_[index];
+  // Balls move once a frame and the queries come between the step and the moves, so
+  // the step's shape usually still stands.
+  if (index < proxies_.size()) {
+    const Proxy& proxy = proxies_[index];
+    if (proxy.collider == &collider && proxy.live && proxy.poseVersion == collider.transform().WorldVersion() &&
+        proxy.params == ParamsOf(collider))
+      return proxy.shape;
+  }
+  scratch = physics::MakeWorldShape(collider);
+  return scratch;
+}
+
 std::size_t PhysicsWorld::OverlapCapsule(glm::vec3 a, glm::vec3 b, float radius, LayerMask mask,
                                          std::vector<Collider*>* out) const {
   if (out != nullptr) out->clear();
   // The game asks a few of these per frame; one pass over the colliders is cheap enough.
   const physics::WorldShape capsule = physics::MakeCapsuleShape(a, b, radius);
+  physics::WorldShape scratch;
   std::size_t found = 0;
-  for (Collider* collider : colliders_) {
-    if (!IsLive(*collider) || !OnMask(*collider, mask)) continue;
-    if (!physics::Overlaps(physics::MakeWorldShape(*collider), capsule)) continue;
+  constexpr std::size_t kAhead = 4;
+  for (std::size_t i = 0; i < colliders_.size(); ++i) {
+    if (i + kAhead < colliders_.size() && switchedOn_[i + kAhead] != 0) {
+      PINSPIRAL_PREFETCH(colliders_[i + kAhead]);
+      if (i + kAhead < proxies_.size()) PINSPIRAL_PREFETCH(proxies_[i + kAhead].transform);
+    }
+    if (switchedOn_[i] == 0) continue;
+    Collider* collider = colliders_[i];
+    if (!OnMask(*collider, mask)) continue;
+    if (!physics::Overlaps(ShapeNow(i, scratch), capsule)) continue;
     ++found;
     if (out != nullptr) out->push_back(collider);
   }
@@ -328,14 +371,17 @@ bool PhysicsWorld::Raycast(const Ray& ray, float maxDistance, LayerMask mask, Ra
   const float length = glm::length(ray.direction);
   if (!(length > 0.0f) || !std::isfinite(length) || !(maxDistance >= 0.0f)) return false;
   const glm::vec3 direction = ray.direction / length;
+  physics::WorldShape scratch;
   Collider* nearest = nullptr;
   float nearestDistance = maxDistance;
   glm::vec3 nearestNormal{0.0f};
-  for (Collider* collider : colliders_) {
-    if (!IsLive(*collider) || !OnMask(*collider, mask)) continue;
+  for (std::size_t i = 0; i < colliders_.size(); ++i) {
+    if (switchedOn_[i] == 0) continue;
+    Collider* collider = colliders_[i];
+    if (!OnMask(*collider, mask)) continue;
     float distance = 0.0f;
     glm::vec3 normal{0.0f};
-    if (!physics::RayHit(physics::MakeWorldShape(*collider), ray.origin, direction, &distance, &normal)) continue;
+    if (!physics::RayHit(ShapeNow(i, scratch), ray.origin, direction, &distance, &normal)) continue;
     // Strictly nearer, so of two at the same distance the one found first stays.
     if (distance > nearestDistance || (nearest != nullptr && distance == nearestDistance)) continue;
     nearest = collider;

@@ -72,6 +72,8 @@ class PhysicsWorld : public SceneSystem {
   friend struct AssertDeathAccess;
   void Add(Collider& collider);
   void Remove(Collider& collider);
+  // The collider was enabled or disabled, or its object activated or deactivated.
+  void Switched(const Collider& collider);
 
   // A collider as this step sees it. Movers carry their travel since the last step and
   // bounds that cover the whole travel.
@@ -87,6 +89,8 @@ class PhysicsWorld : public SceneSystem {
   static ShapeParams ParamsOf(const Collider& collider);
   struct Proxy {
     Collider* collider = nullptr;
+    // The collider's transform, for looking ahead at the next step.
+    const Transform* transform = nullptr;
     physics::WorldShape shape;
     // The shape is rebuilt only when the transform chain or the parameters changed: most
     // colliders (pins, triggers) never move, and balls move once a frame while several
@@ -120,6 +124,9 @@ class PhysicsWorld : public SceneSystem {
     Collider* other = nullptr;
   };
 
+  // Where collider index stands now: the last step's shape when nothing of it changed
+  // since (the same value MakeWorldShape gives), else made afresh in scratch.
+  const physics::WorldShape& ShapeNow(std::size_t index, physics::WorldShape& scratch) const;
   void GatherProxies();
   void SortAlongSweepAxis();
   void FindContacts();
@@ -127,6 +134,9 @@ class PhysicsWorld : public SceneSystem {
   void Dispatch();
 
   std::vector<Collider*> colliders_;
+  // Indexed like colliders_: 1 where the collider is enabled on an active object, kept by
+  // Switched(), so the step and the queries skip the others without touching them.
+  std::vector<std::uint8_t> switchedOn_;
   std::uint64_t contacts_ = 0;
 
   // Step buffers, kept between steps so a steady step allocates nothing: proxies_ is

@@ -29,6 +29,13 @@ class Component {
   // the scene starts (the game controller runs before the HUD).
   int executionOrder = 0;
 
+  // Leaves the component out of the scene's passes of the callbacks in mask (of
+  // ComponentCallback) until resumed, for a component whose callback has nothing to do
+  // for a while: a pass then goes by it without reading it. Either may be called at any
+  // time, from the constructor on.
+  void PauseCallbacks(unsigned mask);
+  void ResumeCallbacks(unsigned mask);
+
   // Runs the task's first step now; later steps follow its waits. Deactivating the
   // object stops the task for good.
   TaskHandle StartTask(Task task);
@@ -62,6 +69,12 @@ class Component {
   friend class Scene;
   GameObject* owner_ = nullptr;
   std::uint64_t creationId_ = 0;
+  // Where the component stands in the scene's Update, FixedUpdate and LateUpdate lists
+  // (kNotListed where it is not in one).
+  static constexpr std::uint32_t kNotListed = 0xFFFFFFFFu;
+  std::uint32_t listSlots_[3] = {kNotListed, kNotListed, kNotListed};
+  // The callbacks left out by PauseCallbacks.
+  unsigned pausedCallbacks_ = 0;
   bool awoken_ = false;
   bool started_ = false;
 };

@@ -5,7 +5,7 @@
 namespace engine {
 
 GameObject::GameObject(Scene& scene, std::string objectName)
-    : name(std::move(objectName)), scene_(&scene), transform_(*this) {}
+    : transform_(*this), name(std::move(objectName)), scene_(&scene) {}
 
 GameObject::~GameObject() = default;
 

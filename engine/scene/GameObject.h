@@ -16,15 +16,21 @@ namespace engine {
 class Scene;
 
 class GameObject {
+  // Declared first so the pose, the active flags and the layer, which passes over many
+  // objects read every frame, lie together at the front of the object.
+  Transform transform_;
+  bool activeSelf_ = true;
+  bool activeInHierarchy_ = true;
+
  public:
   GameObject(Scene& scene, std::string objectName);
   GameObject(const GameObject&) = delete;
   GameObject& operator=(const GameObject&) = delete;
   ~GameObject();
 
+  int layer = 0;
   std::string name;
   std::string tag = "Untagged";
-  int layer = 0;
 
   Scene& scene() const { return *scene_; }
   Transform& transform() { return transform_; }
@@ -54,9 +60,6 @@ class GameObject {
   void RegisterComponent(Component& component, unsigned callbacks);
 
   Scene* scene_ = nullptr;
-  Transform transform_;
-  bool activeSelf_ = true;
-  bool activeInHierarchy_ = true;
   std::vector<std::unique_ptr<Component>> components_;
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/base/Assert.h"
+#include "engine/base/Prefetch.h"
 #include "engine/store/Storage.h"
 
 namespace engine {
@@ -68,7 +69,10 @@ void Scene::Register(Component& component, unsigned callbacks) {
   startQueue_.push_back(&component);
   startsPending_ = true;
   auto add = [&component](CallbackList& list) {
+    component.listSlots_[list.slot] = static_cast<std::uint32_t>(list.items.size());
     list.items.push_back(&component);
+    // Not started yet.
+    list.runs.push_back(0);
     list.dirty = true;
   };
   if (callbacks & kCallbackUpdate) add(update_);
@@ -88,14 +92,28 @@ void Scene::FlushAwake() {
   awakeQueue_.clear();
 }
 
+bool Scene::Runs(const Component& component, const CallbackList& list) {
+  return component.started_ && component.IsActive() && (component.pausedCallbacks_ & list.callback) == 0;
+}
+
+void Scene::RefreshRuns(Component& component) {
+  for (CallbackList* list : {&update_, &fixedUpdate_, &lateUpdate_}) {
+    const std::uint32_t at = component.listSlots_[list->slot];
+    if (at != Component::kNotListed) list->runs[at] = Runs(component, *list) ? 1 : 0;
+  }
+}
+
 void Scene::OnActivated(GameObject& object) {
   startsPending_ = true;
-  for (const auto& component : object.GetComponents())
+  for (const auto& component : object.GetComponents()) {
+    RefreshRuns(*component);
     if (component->awoken_) component->OnEnable();
+  }
 }
 
 void Scene::OnDeactivated(GameObject& object) {
   for (const auto& component : object.GetComponents()) {
+    RefreshRuns(*component);
     tasks_.StopOwner(component.get());
     if (component->awoken_) component->OnDisable();
   }
@@ -107,6 +125,11 @@ void Scene::SortList(CallbackList& list) {
     if (a->executionOrder != b->executionOrder) return a->executionOrder < b->executionOrder;
     return a->creationId_ < b->creationId_;
   });
+  for (std::size_t i = 0; i < list.items.size(); ++i) {
+    Component& component = *list.items[i];
+    component.listSlots_[list.slot] = static_cast<std::uint32_t>(i);
+    list.runs[i] = Runs(component, list) ? 1 : 0;
+  }
   list.dirty = false;
 }
 
@@ -123,6 +146,7 @@ void Scene::RunStarts() {
   for (Component* component : startScratch_) {
     if (component->started_ || !component->IsActive()) continue;
     component->started_ = true;
+    RefreshRuns(*component);
     component->Start();
   }
 }
@@ -131,9 +155,13 @@ void Scene::RunList(CallbackList& list, void (Component::*callback)()) {
   SortList(list);
   // Components added during the pass join at the next one: iterate the size seen now.
   const std::size_t count = list.items.size();
+  constexpr std::size_t kAhead = 4;
   for (std::size_t i = 0; i < count; ++i) {
-    Component* component = list.items[i];
-    if (component->started_ && component->IsActive()) (component->*callback)();
+    if (i + kAhead < count && list.runs[i + kAhead] != 0) PINSPIRAL_PREFETCH(list.items[i + kAhead]);
+    if (list.runs[i] == 0) continue;
+    // A callback may switch objects (and so entries) on and off: each entry is read as
+    // the pass reaches it, the same as asking the component then.
+    (list.items[i]->*callback)();
   }
 }
 

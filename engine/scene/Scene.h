@@ -104,8 +104,18 @@ class Scene {
 
  private:
   friend class GameObject;
+  friend class Component;
   struct CallbackList {
+    CallbackList(int listSlot, unsigned listCallback) : slot(listSlot), callback(listCallback) {}
     std::vector<Component*> items;
+    // Parallel to items: 1 where the component's callback runs in a pass now (it has
+    // started and its object is active). Kept as components start and objects switch,
+    // so a pass goes by the others without reading them.
+    std::vector<std::uint8_t> runs;
+    // Which of Component::listSlots_ holds a component's place in this list, and the
+    // list's ComponentCallback.
+    int slot = 0;
+    unsigned callback = 0;
     bool dirty = false;
   };
 
@@ -113,6 +123,10 @@ class Scene {
   void OnActivated(GameObject& object);
   void OnDeactivated(GameObject& object);
   void RunStarts();
+  // Whether the component's callback runs in a pass of list now.
+  static bool Runs(const Component& component, const CallbackList& list);
+  // Brings the component's entries in the callback lists up to date.
+  void RefreshRuns(Component& component);
   void RunList(CallbackList& list, void (Component::*callback)());
   static void SortList(CallbackList& list);
 
@@ -136,9 +150,9 @@ class Scene {
   std::vector<Component*> awakeQueue_;
   std::vector<Component*> startQueue_;
   std::vector<Component*> startScratch_;
-  CallbackList update_;
-  CallbackList fixedUpdate_;
-  CallbackList lateUpdate_;
+  CallbackList update_{0, kCallbackUpdate};
+  CallbackList fixedUpdate_{1, kCallbackFixedUpdate};
+  CallbackList lateUpdate_{2, kCallbackLateUpdate};
   std::vector<SceneSystem*> systems_;
   double physicsAccumulator_ = 0.0;
   std::uint64_t nextCreationId_ = 1;

@@ -76,16 +76,18 @@ class Transform {
   static glm::vec3 QuatToEuler(glm::quat rotation);
 
  private:
-  GameObject* owner_ = nullptr;
-  Transform* parent_ = nullptr;
-  std::vector<Transform*> children_;
-  glm::vec3 localPosition_{0.0f};
-  glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
-  glm::vec3 localScale_{1.0f};
   // Transforms belong to the thread that runs their scene, so the counter is per thread.
   void Touch() { version_ = ++changeCounter_; }
   static inline thread_local std::uint64_t changeCounter_ = 0;
+
+  // What every frame reads (the pose and its stamp) comes first, side by side.
+  Transform* parent_ = nullptr;
   std::uint64_t version_ = ++changeCounter_;
+  glm::vec3 localPosition_{0.0f};
+  glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+  glm::vec3 localScale_{1.0f};
+  GameObject* owner_ = nullptr;
+  std::vector<Transform*> children_;
 };
 
 }  // namespace engine

@@ -38,7 +38,7 @@ TEST(BallQueue, BoughtBallDropsWaitsForAClearEntranceAndJoinsTheRoad) {
   EXPECT_EQ(bought.GetBallModel().Map, 0);
   EXPECT_EQ(road.addBallCount, 1);
   EXPECT_NEAR(Height(&bought), Height(road._ballCollChecks.back()), 0.2f) << "appears at the top";
-  EXPECT_FALSE(bought._ballColl->enabled);
+  EXPECT_FALSE(bought._ballColl->IsEnabled());
   EXPECT_TRUE(bought._rigidbody->isKinematic);
   EXPECT_TRUE(run.world.gameManager->PlayerSaveData.addBallGuide);
 
@@ -54,7 +54,7 @@ TEST(BallQueue, BoughtBallDropsWaitsForAClearEntranceAndJoinsTheRoad) {
   ASSERT_TRUE(RunUntil(run, [&] { return road.QueueBalls.empty(); }, 10 * 60));
   ASSERT_EQ(road.BallsOnMap().size(), 2u);
   EXPECT_EQ(road.BallsOnMap()[1], &bought);
-  EXPECT_TRUE(bought._ballColl->enabled);
+  EXPECT_TRUE(bought._ballColl->IsEnabled());
   EXPECT_TRUE(bought._follower->follow);
   EXPECT_LT(bought._follower->GetDistance(), 0.5f);
   run.storage->Writer().Flush();
@@ -131,7 +131,7 @@ TEST(BallQueue, WhileTheQueueHoldsBallsFinishingBallsRejoinItsTop) {
   ASSERT_EQ(road.QueueBalls.size(), 2u);
   EXPECT_EQ(road.QueueBalls[1], &first);
   EXPECT_TRUE(road.BallsOnMap().empty());
-  EXPECT_FALSE(first._ballColl->enabled);
+  EXPECT_FALSE(first._ballColl->IsEnabled());
 
   // Both drop onto the road in turn; once the queue is empty the next finisher stays.
   ASSERT_TRUE(RunUntil(run, [&] { return road.QueueBalls.empty(); }, 20 * 60));

@@ -119,7 +119,7 @@ TEST(Merge, TheFirstThreeBecomeOneBallOfTheNextLevelThreeSecondsLater) {
   for (std::size_t i = 0; i < 3; ++i) {
     EXPECT_FALSE(OnRoad(road, balls[i])) << i;
     EXPECT_FALSE(balls[i]->_follower->follow) << i;
-    EXPECT_FALSE(balls[i]->_ballColl->enabled) << i;
+    EXPECT_FALSE(balls[i]->_ballColl->IsEnabled()) << i;
     EXPECT_TRUE(balls[i]->_rigidbody->isKinematic) << i;
   }
   EXPECT_TRUE(OnRoad(road, balls[3])) << "the fourth stays";
@@ -167,7 +167,7 @@ TEST(Merge, TheFirstThreeBecomeOneBallOfTheNextLevelThreeSecondsLater) {
   }
   EXPECT_NE(std::find(balls.begin(), balls.begin() + 3, merged), balls.begin() + 3);
   EXPECT_EQ(merged->transform().GetLocalScale(), glm::vec3(1.0f));
-  EXPECT_TRUE(merged->_ballColl != nullptr && !merged->_ballColl->enabled) << "queued";
+  EXPECT_TRUE(merged->_ballColl != nullptr && !merged->_ballColl->IsEnabled()) << "queued";
   EXPECT_FALSE(Shown(hud._btnNextmap)) << "the merge ended after this frame's road pass";
   run.Frames(1);
   EXPECT_TRUE(Shown(hud._btnNextmap)) << "back on the first frame after the merge";

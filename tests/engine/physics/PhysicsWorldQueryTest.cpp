@@ -39,7 +39,7 @@ struct QueryScene {
     GameObject& big = Add("Big", {5.0f, 0.0f, 0.0f}, 3);
     big.transform().SetLocalScale({1.0f, 3.0f, 1.0f});
     big.AddComponent<engine::SphereCollider>().isTrigger = true;
-    Add("Disabled", {0.0f, 0.0f, 20.0f}, 4).AddComponent<engine::SphereCollider>().enabled = false;
+    Add("Disabled", {0.0f, 0.0f, 20.0f}, 4).AddComponent<engine::SphereCollider>().SetEnabled(false);
     GameObject& asleep = Add("Asleep", {0.0f, 0.0f, 22.0f}, 4);
     asleep.AddComponent<engine::SphereCollider>();
     asleep.SetActive(false);

@@ -118,9 +118,9 @@ struct Switch {
 };
 
 const Switch kSwitches[] = {
-    {"ball collider disabled", [](GameObject& ball, GameObject&, bool on) { ColliderOf(ball).enabled = on; }},
+    {"ball collider disabled", [](GameObject& ball, GameObject&, bool on) { ColliderOf(ball).SetEnabled(on); }},
     {"ball inactive", [](GameObject& ball, GameObject&, bool on) { ball.SetActive(on); }},
-    {"pin collider disabled", [](GameObject&, GameObject& pin, bool on) { ColliderOf(pin).enabled = on; }},
+    {"pin collider disabled", [](GameObject&, GameObject& pin, bool on) { ColliderOf(pin).SetEnabled(on); }},
     {"pin inactive", [](GameObject&, GameObject& pin, bool on) { pin.SetActive(on); }},
     {"pin's parent inactive",
      [](GameObject&, GameObject& pin, bool on) {
@@ -291,7 +291,7 @@ TEST(PhysicsContacts, CallbacksMaySwitchOffMoveAndAddDuringDispatch) {
   {
     Crossing x;
     Crossing::Listener(x.pin1).onEnter = [&x](Collider&) {
-      ColliderOf(x.pin2).enabled = false;
+      ColliderOf(x.pin2).SetEnabled(false);
       x.pin3.SetActive(false);
       x.ball.transform().SetPosition({0.0f, 50.0f, 0.0f});
     };
@@ -380,7 +380,7 @@ TEST(PhysicsBroadPhase, AgreesWithBruteForceOverARandomCrowd) {
     ball.AddComponent<engine::Rigidbody>();
     auto& sphere = ball.AddComponent<engine::SphereCollider>();
     sphere.radius = 0.35f;
-    sphere.enabled = false;
+    sphere.SetEnabled(false);
     walkers[i].object = &ball;
     walkers[i].heard = &ball.AddComponent<Entered>();
   }
@@ -395,9 +395,9 @@ TEST(PhysicsBroadPhase, AgreesWithBruteForceOverARandomCrowd) {
     for (Walker& w : walkers) {
       Collider& collider = ColliderOf(*w.object);
       if (changeArm) {
-        collider.enabled = true;
+        collider.SetEnabled(true);
       } else if (uniform(0.0f, 1.0f) < 0.04f) {
-        collider.enabled = !collider.enabled;
+        collider.SetEnabled(!collider.IsEnabled());
       }
       glm::vec3 p = changeArm ? onArm(arm) : w.object->transform().GetPosition();
       p += glm::vec3(uniform(-0.5f, 0.5f), uniform(-0.5f, 0.5f), uniform(-0.5f, 0.5f));
@@ -406,7 +406,7 @@ TEST(PhysicsBroadPhase, AgreesWithBruteForceOverARandomCrowd) {
       w.object->transform().SetPosition(p);
 
       w.expected.clear();
-      if (collider.enabled) {
+      if (collider.IsEnabled()) {
         s.world.OverlapCapsule(w.wasOn ? w.last : p, p, 0.35f, triggers, &path);
         for (Collider* c : path)
           if (std::find(w.touching.begin(), w.touching.end(), c) == w.touching.end()) w.expected.push_back(c);
@@ -415,7 +415,7 @@ TEST(PhysicsBroadPhase, AgreesWithBruteForceOverARandomCrowd) {
         w.touching.clear();
       }
       std::sort(w.expected.begin(), w.expected.end());
-      w.wasOn = collider.enabled;
+      w.wasOn = collider.IsEnabled();
       w.last = p;
       w.heard->others.clear();
     }
