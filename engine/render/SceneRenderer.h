@@ -2,7 +2,8 @@
 // Draws a scene into its window at the frame's render slot: the sky, the lit meshes (one
 // instanced draw per shared mesh), the trails, the world labels and then the screen
 // canvases over everything. Everything flat (sky, trails, labels, HUD) goes through one
-// vertex upload and one shader, drawn in a few ranges. It reads the renderer-free components the game writes
+// vertex upload, drawn in a few ranges. The HUD is kept drawn in a texture, drawn again
+// only where it changed (HudCache), and laid over each frame. It reads the renderer-free components the game writes
 // (MeshFilter/MeshRenderer with their materials, Trail, Skybox, Canvas, Image, Text) and
 // changes nothing in the scene.
 #include <cstdint>
