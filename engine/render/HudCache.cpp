@@ -127,107 +127,69 @@ void HudCache::MergeRedraws() {
 }
 
 void HudCache::MakeCover(std::span<const UiVertex> hud) {
-  columns_ = (width_ + kTile - 1) / kTile;
-  rows_ = (height_ + kTile - 1) / kTile;
-  tiles_.assign(static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_), kEmpty);
+  const int columns = (width_ + kTile - 1) / kTile;
+  const int rows = (height_ + kTile - 1) / kTile;
+  tiles_.assign(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows), 0);
   for (std::size_t q = 0; q + 3 < hud.size(); q += 4) {
     float x0 = hud[q].position.x;
     float x1 = x0;
     float y0 = hud[q].position.y;
     float y1 = y0;
-    bool opaque = hud[q].shape.x == static_cast<float>(UiShape::Plain);
-    for (std::size_t c = 0; c < 4; ++c) {
-      const UiVertex& v = hud[q + c];
-      x0 = std::min(x0, v.position.x);
-      x1 = std::max(x1, v.position.x);
-      y0 = std::min(y0, v.position.y);
-      y1 = std::max(y1, v.position.y);
-      opaque = opaque && v.color[3] == 255;
+    for (std::size_t c = 1; c < 4; ++c) {
+      x0 = std::min(x0, hud[q + c].position.x);
+      x1 = std::max(x1, hud[q + c].position.x);
+      y0 = std::min(y0, hud[q + c].position.y);
+      y1 = std::max(y1, hud[q + c].position.y);
     }
-    x0 *= pixelsPerUnit_;
-    x1 *= pixelsPerUnit_;
-    y0 *= pixelsPerUnit_;
-    y1 *= pixelsPerUnit_;
-    if (x1 < 0.0f || y1 < 0.0f || x0 > static_cast<float>(width_) || y0 > static_cast<float>(height_)) continue;
-    const auto tileOf = [](float u, int limit) {
-      return static_cast<int>(std::clamp(std::floor(u / kTile), 0.0f, static_cast<float>(limit - 1)));
+    const auto tile = [&](float u, int limit) {
+      return static_cast<int>(std::clamp(std::floor(u * pixelsPerUnit_ / kTile), 0.0f, static_cast<float>(limit)));
     };
-    const int c0 = tileOf(x0 - 1.0f, columns_);
-    const int c1 = tileOf(x1 + 1.0f, columns_) + 1;
-    const int r0 = tileOf(y0 - 1.0f, rows_);
-    const int r1 = tileOf(y1 + 1.0f, rows_) + 1;
-    // A plain quad of full cover with its sides along the axes hides what lies under
-    // the tiles wholly inside it (whatever is drawn over it, the cover stays full).
-    for (std::size_t c = 0; c < 4 && opaque; ++c) {
-      const glm::vec3 p = hud[q + c].position * pixelsPerUnit_;
-      opaque = (p.x == x0 || p.x == x1) && (p.y == y0 || p.y == y1);
-    }
+    const int c0 = tile(x0 - 1.0f / pixelsPerUnit_, columns);
+    const int c1 = std::min(tile(x1 + 1.0f / pixelsPerUnit_, columns) + 1, columns);
+    const int r0 = tile(y0 - 1.0f / pixelsPerUnit_, rows);
+    const int r1 = std::min(tile(y1 + 1.0f / pixelsPerUnit_, rows) + 1, rows);
+    if (x1 * pixelsPerUnit_ < 0.0f || y1 * pixelsPerUnit_ < 0.0f) continue;
     for (int r = r0; r < r1; ++r)
-      for (int c = c0; c < c1; ++c) {
-        unsigned char& tile = tiles_[static_cast<std::size_t>(r * columns_ + c)];
-        const bool inside = opaque && static_cast<float>(c * kTile) >= x0 && static_cast<float>(r * kTile) >= y0 &&
-                            static_cast<float>(std::min((c + 1) * kTile, width_)) <= x1 &&
-                            static_cast<float>(std::min((r + 1) * kTile, height_)) <= y1;
-        if (inside) tile = kOpaque;
-        else if (tile == kEmpty) tile = kCovered;
-      }
+      std::fill_n(tiles_.begin() + static_cast<std::ptrdiff_t>(r) * columns + c0, std::max(c1 - c0, 0), 1);
   }
+  // Each row's runs of covered tiles; a run just like one in the row below makes that
+  // one taller.
   cover_.clear();
-  opaqueCover_.clear();
-  Runs(kCovered, Box{0, 0, width_, height_}, cover_);
-  Runs(kOpaque, Box{0, 0, width_, height_}, opaqueCover_);
-}
-
-bool HudCache::Opaque(int column, int row) const {
-  return valid_ && column >= 0 && row >= 0 && column < columns_ && row < rows_ &&
-         tiles_[static_cast<std::size_t>(row * columns_ + column)] == kOpaque;
-}
-
-void HudCache::Uncovered(const Box& area, std::vector<Box>& out) const {
-  if (!valid_) {
-    out.push_back(area);
-    return;
-  }
-  Runs(kNotOpaque, area, out);
-}
-
-void HudCache::Runs(unsigned char kind, const Box& area, std::vector<Box>& out) const {
-  // Each row's runs of tiles of the kind, cut to the area; a run just like one in the
-  // row below makes that one taller.
-  const auto matches = [&](int c, int r) {
-    const unsigned char tile = valid_ ? tiles_[static_cast<std::size_t>(r * columns_ + c)] : kEmpty;
-    return kind == kNotOpaque ? tile != kOpaque : tile == kind;
+  open_.clear();
+  const auto closeBelow = [&](int row) {
+    for (std::size_t i = 0; i < open_.size();) {
+      if (open_[i].y1 < row * kTile) {
+        cover_.push_back(open_[i]);
+        open_[i] = open_.back();
+        open_.pop_back();
+      } else {
+        ++i;
+      }
+    }
   };
-  std::size_t open = out.size();  // out[open, end) may still grow upwards
-  const int r0 = std::max(area.y0 / kTile, 0);
-  const int r1 = std::min((area.y1 + kTile - 1) / kTile, rows_);
-  const int c0 = std::max(area.x0 / kTile, 0);
-  const int c1 = std::min((area.x1 + kTile - 1) / kTile, columns_);
-  for (int r = r0; r < r1; ++r) {
-    const int y0 = std::max(r * kTile, area.y0);
-    const int y1 = std::min((r + 1) * kTile, area.y1);
-    const std::size_t rowStart = out.size();
-    for (int c = c0; c < c1;) {
-      if (!matches(c, r)) {
+  for (int r = 0; r < rows; ++r) {
+    const unsigned char* row = tiles_.data() + static_cast<std::ptrdiff_t>(r) * columns;
+    for (int c = 0; c < columns;) {
+      if (row[c] == 0) {
         ++c;
         continue;
       }
       int end = c + 1;
-      while (end < c1 && matches(end, r)) ++end;
-      const Box run{std::max(c * kTile, area.x0), y0, std::min(end * kTile, area.x1), y1};
+      while (end < columns && row[end] != 0) ++end;
+      const Box run{c * kTile, r * kTile, std::min(end * kTile, width_), std::min((r + 1) * kTile, height_)};
       bool grown = false;
-      for (std::size_t i = open; i < rowStart && !grown; ++i)
-        if (out[i].x0 == run.x0 && out[i].x1 == run.x1 && out[i].y1 == run.y0) {
-          out[i].y1 = run.y1;
+      for (Box& b : open_)
+        if (b.x0 == run.x0 && b.x1 == run.x1 && b.y1 == run.y0) {
+          b.y1 = run.y1;
           grown = true;
+          break;
         }
-      if (!grown) out.push_back(run);
+      if (!grown) open_.push_back(run);
       c = end;
     }
-    // Boxes that did not reach this row are done: move them before the open ones.
-    for (std::size_t i = open; i < out.size(); ++i)
-      if (out[i].y1 < y1) std::swap(out[i], out[open++]);
+    closeBelow(r + 1);
   }
+  cover_.insert(cover_.end(), open_.begin(), open_.end());
 }
 
 }  // namespace engine

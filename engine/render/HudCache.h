@@ -44,35 +44,19 @@ class HudCache {
   void Invalidate() { valid_ = false; }
 
   const std::vector<Box>& Redraws() const { return redraws_; }
-  // Rectangles of window pixels that together hold every pixel a HUD quad touches:
-  // those where the HUD lets the frame through somewhere, and those it hides wholly
-  // (under a plain quad of full cover), where nothing under the HUD need be drawn.
+  // Rectangles of window pixels that together hold every pixel a HUD quad touches.
   const std::vector<Box>& Cover() const { return cover_; }
-  const std::vector<Box>& OpaqueCover() const { return opaqueCover_; }
-  // Appends rectangles that together make the area less the HUD's hidden tiles (all of
-  // it before the first Update).
-  void Uncovered(const Box& area, std::vector<Box>& out) const;
-  bool Opaque(int column, int row) const;
 
  private:
   void AddChanged(std::span<const UiVertex> quad);
   void MergeRedraws();
   void MakeCover(std::span<const UiVertex> hud);
-  // Appends the rectangles of the area's tiles of one kind (or all not hidden).
-  void Runs(unsigned char kind, const Box& area, std::vector<Box>& out) const;
-
-  static constexpr unsigned char kEmpty = 0;
-  static constexpr unsigned char kCovered = 1;
-  static constexpr unsigned char kOpaque = 2;
-  static constexpr unsigned char kNotOpaque = 3;
 
   std::vector<UiVertex> drawn_;
   std::vector<Box> redraws_;
   std::vector<Box> cover_;
-  std::vector<Box> opaqueCover_;
   std::vector<unsigned char> tiles_;
-  int columns_ = 0;
-  int rows_ = 0;
+  std::vector<Box> open_;
   int width_ = 0;
   int height_ = 0;
   float pixelsPerUnit_ = 1.0f;

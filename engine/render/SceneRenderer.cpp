@@ -39,12 +39,6 @@ constexpr GLuint kUiUv = 1;
 constexpr GLuint kUiColor = 2;
 constexpr GLuint kUiShape = 3;
 
-// The depth of the HUD's hidden tiles (z in the screen's pixels, nearest at 1), and that
-// of the world labels (clip z over w, nearest at -1): the labels lie behind the HUD and
-// before anything in the world.
-constexpr float kHudDepth = 0.9999f;
-constexpr float kLabelDepth = -0.999f;
-
 // A mesh drawn smaller than this (its bounding diameter, in pixels) uses its coarse copy.
 constexpr float kCoarseBelowPixels = 64.0f;
 
@@ -236,11 +230,16 @@ void SceneRenderer::Draw() {
   Camera* camera = scene_->mainCamera;
   if (camera != nullptr && !camera->IsActive()) camera = nullptr;
 
-  // Every flat thing of the frame goes into one vertex list: the HUD first (what it
-  // hides, the sky need not fill), then the sky, the trails, the world labels, and what
-  // the HUD's texture needs.
+  // Every flat thing of the frame goes into one vertex list, in drawing order: the sky,
+  // the trails, the world labels, the HUD.
   batch_->Clear();
   CollectWidgets();
+  AddSky(camera);
+  const std::size_t skyEnd = batch_->QuadCount();
+  if (camera != nullptr) AddTrails(*camera);
+  const std::size_t trailsEnd = batch_->QuadCount();
+  if (camera != nullptr) BuildWorldWidgets(*camera);
+  const std::size_t worldEnd = batch_->QuadCount();
   BuildScreenWidgets();
   const std::size_t screenEnd = batch_->QuadCount();
   const auto shown = [&](Part part) { return (leftOut_ & part) == 0; };
@@ -249,41 +248,23 @@ void SceneRenderer::Draw() {
   if (hudCached) {
     const float pixelsPerUnit =
         static_cast<float>(window_.Width()) / static_cast<float>(std::max(scene_->screenWidth, 1));
-    const std::span<const UiVertex> hud(batch_->Vertices().data(), screenEnd * 4);
+    const std::span<const UiVertex> hud(batch_->Vertices().data() + worldEnd * 4, (screenEnd - worldEnd) * 4);
     hudCache_.Update(hud, window_.Width(), window_.Height(), pixelsPerUnit);
+    AddHudCover(worldEnd, screenEnd);
   }
-  AddSky(camera, hudCached);
-  const std::size_t skyEnd = batch_->QuadCount();
-  if (camera != nullptr) AddTrails(*camera);
-  const std::size_t trailsEnd = batch_->QuadCount();
-  if (camera != nullptr) BuildWorldWidgets(*camera);
-  const std::size_t worldEnd = batch_->QuadCount();
-  if (hudCached) AddHudCover(0, screenEnd);
   const std::size_t coverEnd = batch_->QuadCount();
   UploadUi();
 
   gl_.Viewport(0, 0, window_.Width(), window_.Height());
   gl_.Disable(GL_CULL_FACE);
-  gl_.Disable(GL_BLEND);
-  const glm::mat4 pixels = glm::ortho(0.0f, static_cast<float>(std::max(scene_->screenWidth, 1)), 0.0f,
-                                      static_cast<float>(std::max(scene_->screenHeight, 1)), -1.0f, 1.0f);
-  if (hudCached) RedrawHud(pixels);
   gl_.DepthMask(GL_TRUE);
   gl_.ClearColor(0.0f, 0.0f, 0.0f, 1.0f);
   gl_.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  // Where the HUD hides everything it goes first, nearer than anything in the world, so
-  // that the world's pixels there fail the depth test before they are shaded.
-  if (hudCached && hudOpaqueFirst_ < hudCoverFirst_) {
-    gl_.Enable(GL_DEPTH_TEST);
-    gl_.DepthFunc(GL_ALWAYS);
-    gl_.ActiveTexture(GL_TEXTURE0);
-    gl_.BindTexture(GL_TEXTURE_2D, hudTexture_);
-    gl_.BindVertexArray(uiVao_);
-    DrawUiRun(pixels, hudOpaqueFirst_, hudCoverFirst_, kCopyProgram);
-    gl_.BindVertexArray(0);
-  }
+  const glm::mat4 pixels = glm::ortho(0.0f, static_cast<float>(std::max(scene_->screenWidth, 1)), 0.0f,
+                                      static_cast<float>(std::max(scene_->screenHeight, 1)), -1.0f, 1.0f);
   gl_.Disable(GL_DEPTH_TEST);
-  if (shown(kSky)) DrawUi(pixels, screenEnd, skyEnd, true);
+  gl_.Disable(GL_BLEND);
+  if (shown(kSky)) DrawUi(pixels, 0, skyEnd, true);
 
   if (camera != nullptr) {
     const glm::mat4 viewProj = camera->ProjectionMatrix() * camera->ViewMatrix();
@@ -296,22 +277,19 @@ void SceneRenderer::Draw() {
     gl_.DepthMask(GL_FALSE);
     if (shown(kTrails)) DrawUi(viewProj, skyEnd, trailsEnd, true);
     if (shown(kSeeThrough)) DrawMeshes(viewProj, *camera, true);
-    // Labels stay readable wherever the road passes in front of them: they are drawn
-    // at one depth just behind the HUD's and before any of the world's.
-    glm::mat4 labels = viewProj;
-    for (int c = 0; c < 4; ++c) labels[c][2] = kLabelDepth * labels[c][3];
-    gl_.DepthFunc(GL_LESS);
-    if (shown(kWorldLabels)) DrawUi(labels, trailsEnd, worldEnd);
+    // Labels stay readable wherever the road passes in front of them.
+    gl_.Disable(GL_DEPTH_TEST);
+    if (shown(kWorldLabels)) DrawUi(viewProj, trailsEnd, worldEnd);
   }
   gl_.Disable(GL_DEPTH_TEST);
   gl_.DepthMask(GL_FALSE);
   gl_.Enable(GL_BLEND);
   gl_.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  if (hudCached) LayHud(pixels, coverEnd);
-  else if (shown(kHud)) DrawUi(pixels, 0, screenEnd);
+  if (hudCached) DrawHud(pixels, coverEnd);
+  else if (shown(kHud)) DrawUi(pixels, worldEnd, screenEnd);
 
   stats_.worldQuads = static_cast<int>(worldEnd - trailsEnd);
-  stats_.screenQuads = static_cast<int>(screenEnd);
+  stats_.screenQuads = static_cast<int>(screenEnd - worldEnd);
   gl_.DepthMask(GL_TRUE);
 }
 
@@ -366,29 +344,21 @@ void SceneRenderer::AddHudCover(std::size_t firstQuad, std::size_t endQuad) {
     }
     hudRedrawRanges_.emplace_back(first, batch_->QuadCount());
   }
-  const glm::vec2 toUv(1.0f / static_cast<float>(hudWidth_), 1.0f / static_cast<float>(hudHeight_));
-  const auto add = [&](const std::vector<HudCache::Box>& boxes, float z) {
-    for (const HudCache::Box& box : boxes) {
-      const glm::vec2 corners[4] = {{box.x0, box.y0}, {box.x1, box.y0}, {box.x1, box.y1}, {box.x0, box.y1}};
-      UiVertex quad[4];
-      for (int c = 0; c < 4; ++c) {
-        quad[c].position = glm::vec3(corners[c] * toUnits, z);
-        quad[c].uv = corners[c] * toUv;
-      }
-      batch_->AddQuad(quad);
-    }
-  };
-  hudOpaqueFirst_ = batch_->QuadCount();
-  add(hudCache_.OpaqueCover(), kHudDepth);
   hudCoverFirst_ = batch_->QuadCount();
-  add(hudCache_.Cover(), 0.0f);
+  const glm::vec2 toUv(1.0f / static_cast<float>(hudWidth_), 1.0f / static_cast<float>(hudHeight_));
+  for (const HudCache::Box& box : hudCache_.Cover()) {
+    const glm::vec2 corners[4] = {{box.x0, box.y0}, {box.x1, box.y0}, {box.x1, box.y1}, {box.x0, box.y1}};
+    UiVertex quad[4];
+    for (int c = 0; c < 4; ++c) {
+      quad[c].position = glm::vec3(corners[c] * toUnits, 0.0f);
+      quad[c].uv = corners[c] * toUv;
+    }
+    batch_->AddQuad(quad);
+  }
 }
 
-void SceneRenderer::RedrawHud(const glm::mat4& matrix) {
+void SceneRenderer::DrawHud(const glm::mat4& matrix, std::size_t coverEnd) {
   if (!hudRedrawRanges_.empty()) {
-    gl_.Disable(GL_DEPTH_TEST);
-    gl_.Enable(GL_BLEND);
-    gl_.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     GLint previous = 0;
     gl_.GetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
     gl_.BindFramebuffer(GL_FRAMEBUFFER, hudFramebuffer_);
@@ -402,11 +372,7 @@ void SceneRenderer::RedrawHud(const glm::mat4& matrix) {
     }
     gl_.Disable(GL_SCISSOR_TEST);
     gl_.BindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
-    gl_.Disable(GL_BLEND);
   }
-}
-
-void SceneRenderer::LayHud(const glm::mat4& matrix, std::size_t coverEnd) {
   if (coverEnd <= hudCoverFirst_) return;
   // Blending into the clear texture left every colour weighed by its cover already.
   gl_.BlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -445,7 +411,7 @@ glm::vec3 SceneRenderer::SkyTint(const Camera* camera) const {
   return camera != nullptr ? glm::vec3(camera->backgroundColor) : glm::vec3(0.3f, 0.45f, 0.7f);
 }
 
-void SceneRenderer::AddSky(const Camera* camera, bool hudCached) {
+void SceneRenderer::AddSky(const Camera* camera) {
   const glm::vec3 tint = SkyTint(camera);
   const glm::vec3 top = Saturate(glm::mix(tint, glm::vec3(1.0f), 0.32f));
   const glm::vec3 bottom = Saturate(tint * glm::vec3(0.64f, 0.68f, 0.8f));
@@ -460,39 +426,16 @@ void SceneRenderer::AddSky(const Camera* camera, bool hudCached) {
     const glm::vec2 d(u - 0.5f, v - 0.6f);
     return glm::vec4(glm::mix(bottom, top, t) * (1.0f - 0.22f * glm::dot(d, d)), 1.0f);
   };
-  // Window pixels per screen unit: the HUD's tiles count in pixels.
-  const float toPixels = static_cast<float>(std::max(window_.Width(), 1)) / w;
   for (int r = 0; r < kRows; ++r)
     for (int c = 0; c < kColumns; ++c) {
       const float u0 = static_cast<float>(c) / kColumns;
       const float u1 = static_cast<float>(c + 1) / kColumns;
       const float v0 = static_cast<float>(r) / kRows;
       const float v1 = static_cast<float>(r + 1) / kRows;
+      const glm::vec3 corners[4] = {{u0 * w, v0 * h, 0.0f}, {u1 * w, v0 * h, 0.0f}, {u1 * w, v1 * h, 0.0f},
+                                    {u0 * w, v1 * h, 0.0f}};
       const glm::vec4 colours[4] = {colourAt(u0, v0), colourAt(u1, v0), colourAt(u1, v1), colourAt(u0, v1)};
-      if (!hudCached) {
-        const glm::vec3 corners[4] = {{u0 * w, v0 * h, 0.0f}, {u1 * w, v0 * h, 0.0f}, {u1 * w, v1 * h, 0.0f},
-                                      {u0 * w, v1 * h, 0.0f}};
-        batch_->AddColoured(corners, colours);
-        continue;
-      }
-      // The cell less what the HUD hides, each part coloured as the whole cell would be there.
-      const HudCache::Box cell{static_cast<int>(std::floor(u0 * w * toPixels)), static_cast<int>(std::floor(v0 * h * toPixels)),
-                               static_cast<int>(std::ceil(u1 * w * toPixels)), static_cast<int>(std::ceil(v1 * h * toPixels))};
-      skyParts_.clear();
-      hudCache_.Uncovered(cell, skyParts_);
-      const auto colourIn = [&](glm::vec2 p) {
-        const float s = std::clamp((p.x / w - u0) / (u1 - u0), 0.0f, 1.0f);
-        const float t = std::clamp((p.y / h - v0) / (v1 - v0), 0.0f, 1.0f);
-        return glm::mix(glm::mix(colours[0], colours[1], s), glm::mix(colours[3], colours[2], s), t);
-      };
-      for (const HudCache::Box& part : skyParts_) {
-        const glm::vec2 lo = glm::vec2(static_cast<float>(part.x0), static_cast<float>(part.y0)) / toPixels;
-        const glm::vec2 hi = glm::vec2(static_cast<float>(part.x1), static_cast<float>(part.y1)) / toPixels;
-        const glm::vec2 p[4] = {lo, {hi.x, lo.y}, hi, {lo.x, hi.y}};
-        const glm::vec3 corners[4] = {{p[0], 0.0f}, {p[1], 0.0f}, {p[2], 0.0f}, {p[3], 0.0f}};
-        const glm::vec4 partColours[4] = {colourIn(p[0]), colourIn(p[1]), colourIn(p[2]), colourIn(p[3])};
-        batch_->AddColoured(corners, partColours);
-      }
+      batch_->AddColoured(corners, colours);
     }
 }
 

@@ -119,8 +119,7 @@ class SceneRenderer : public SceneSystem {
   // Finds the drawable components again when objects were added since the last look.
   void Rescan();
   // The sky's gradient, tinted by the Skybox's "_Tint", as quads in screen pixels.
-  // With the HUD in its texture, the sky leaves out what the HUD hides.
-  void AddSky(const Camera* camera, bool hudCached);
+  void AddSky(const Camera* camera);
   glm::vec3 SkyTint(const Camera* camera) const;
   void DrawMeshes(const glm::mat4& viewProj, const Camera& camera, bool transparent);
   void CollectMeshes();
@@ -147,11 +146,9 @@ class SceneRenderer : public SceneSystem {
   // each place to draw again the quads that reach into it, then the rectangles that lay
   // the texture over the frame.
   void AddHudCover(std::size_t firstQuad, std::size_t endQuad);
-  // Draws the HUD again into its texture where it changed.
-  void RedrawHud(const glm::mat4& matrix);
-  // Lays the texture over the frame where the frame shows through it (the batch's quads
-  // up to coverEnd); the hidden tiles went first.
-  void LayHud(const glm::mat4& matrix, std::size_t coverEnd);
+  // Draws the HUD again into its texture where it changed, then the texture over the
+  // frame (the batch's quads up to coverEnd).
+  void DrawHud(const glm::mat4& matrix, std::size_t coverEnd);
   void Stream(GLenum target, GLuint buffer, std::size_t bytes, const void* data, std::size_t& capacity);
 
   RenderWindow& window_;
@@ -198,9 +195,7 @@ class SceneRenderer : public SceneSystem {
   bool hudUnsupported_ = false;
   // The batch's quads for each of hudCache_.Redraws(), and where the cover's begin.
   std::vector<std::pair<std::size_t, std::size_t>> hudRedrawRanges_;
-  std::size_t hudOpaqueFirst_ = 0;
   std::size_t hudCoverFirst_ = 0;
-  std::vector<HudCache::Box> skyParts_;
   GLuint instanceBuffer_ = 0;
   GLuint uiVao_ = 0;
   GLuint uiBuffer_ = 0;

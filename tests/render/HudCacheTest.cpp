@@ -1,6 +1,5 @@
 // The HUD's texture is drawn again only where its quads changed, and laid over the frame
-// in rectangles that hold every HUD pixel once; what a plain opaque quad hides is told
-// apart, so nothing under it need be drawn.
+// in rectangles that hold every HUD pixel once.
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -34,12 +33,6 @@ bool Holds(const HudCache::Box& box, int x0, int y0, int x1, int y1) {
 
 bool Meets(const HudCache::Box& box, int x0, int y0, int x1, int y1) {
   return box.x0 < x1 && x0 < box.x1 && box.y0 < y1 && y0 < box.y1;
-}
-
-long Area(const std::vector<HudCache::Box>& boxes) {
-  long area = 0;
-  for (const HudCache::Box& b : boxes) area += static_cast<long>(b.x1 - b.x0) * (b.y1 - b.y0);
-  return area;
 }
 
 // Every pixel of the window counted by how many boxes hold it.
@@ -100,13 +93,12 @@ TEST(HudCacheTest, RedrawsOnlyWhereQuadsChanged) {
   EXPECT_TRUE(Holds(cache.Redraws()[0], 0, 0, 600, 1000));
 }
 
-TEST(HudCacheTest, CoverHoldsEveryQuadOnceAndKnowsWhatIsHidden) {
+TEST(HudCacheTest, CoverHoldsEveryQuadOnce) {
   HudCache cache;
   // Several looks in turn: the cover is made again each time, never added to.
   for (int glyphs : {5, 6, 3, 5}) {
     cache.Update(Hud(glyphs), kHudWidth, kHudHeight, 1.0f);
-    std::vector<HudCache::Box> all = cache.Cover();
-    all.insert(all.end(), cache.OpaqueCover().begin(), cache.OpaqueCover().end());
+    const std::vector<HudCache::Box>& all = cache.Cover();
     const std::vector<int> counts = Counts(all);
     for (int y = 0; y < kHudHeight; ++y)
       for (int x = 0; x < kHudWidth; ++x) ASSERT_LE(counts[static_cast<std::size_t>(y * kHudWidth + x)], 1) << x << "," << y;
@@ -120,34 +112,6 @@ TEST(HudCacheTest, CoverHoldsEveryQuadOnceAndKnowsWhatIsHidden) {
     EXPECT_TRUE(everywhere(20, 20, 260, 120));
     EXPECT_EQ(Counts(all)[static_cast<std::size_t>(500 * kHudWidth + 300)], 0) << "the empty middle is not laid over";
   }
-
-  // The opaque plain quad hides the tiles wholly inside it, and only those; the
-  // see-through panel and the button's rounded face hide nothing.
-  const int tile = HudCache::kTile;
-  for (int r = 0; r < kHudHeight / tile; ++r)
-    for (int c = 0; c < kHudWidth / tile; ++c) {
-      const bool inside = c * tile >= 40 && (c + 1) * tile <= 240 && r * tile >= 40 && (r + 1) * tile <= 100;
-      EXPECT_EQ(cache.Opaque(c, r), inside) << c << "," << r;
-    }
-  EXPECT_EQ(Area(cache.OpaqueCover()), 200L * 56);
-
-  // What is left of an area once the hidden tiles are taken out: everything else, once.
-  const HudCache::Box area{30, 30, 200, 300};
-  std::vector<HudCache::Box> open;
-  cache.Uncovered(area, open);
-  const std::vector<int> counts = Counts(open);
-  for (int y = 0; y < kHudHeight; ++y)
-    for (int x = 0; x < kHudWidth; ++x) {
-      const bool inArea = x >= area.x0 && x < area.x1 && y >= area.y0 && y < area.y1;
-      const bool hidden = cache.Opaque(x / tile, y / tile);
-      ASSERT_EQ(counts[static_cast<std::size_t>(y * kHudWidth + x)], inArea && !hidden ? 1 : 0) << x << "," << y;
-    }
-
-  // A plain quad not quite opaque hides nothing.
-  std::vector<UiVertex> faint;
-  AddQuad(faint, 40, 40, 240, 100, UiShape::Plain, 254);
-  cache.Update(faint, kHudWidth, kHudHeight, 1.0f);
-  EXPECT_TRUE(cache.OpaqueCover().empty());
 }
 
 }  // namespace hud_cache_test
