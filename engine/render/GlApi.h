@@ -22,6 +22,7 @@ namespace engine {
   X(PFNGLBLENDFUNCSEPARATEPROC, BlendFuncSeparate)                     \
   X(PFNGLBUFFERDATAPROC, BufferData)                                   \
   X(PFNGLBUFFERSUBDATAPROC, BufferSubData)                             \
+  X(PFNGLCHECKFRAMEBUFFERSTATUSPROC, CheckFramebufferStatus)           \
   X(PFNGLCLEARPROC, Clear)                                             \
   X(PFNGLCLEARCOLORPROC, ClearColor)                                   \
   X(PFNGLCOLORMASKPROC, ColorMask)                                     \
@@ -30,6 +31,7 @@ namespace engine {
   X(PFNGLCREATESHADERPROC, CreateShader)                               \
   X(PFNGLCULLFACEPROC, CullFace)                                       \
   X(PFNGLDELETEBUFFERSPROC, DeleteBuffers)                             \
+  X(PFNGLDELETEFRAMEBUFFERSPROC, DeleteFramebuffers)                   \
   X(PFNGLDELETEPROGRAMPROC, DeleteProgram)                             \
   X(PFNGLDELETESHADERPROC, DeleteShader)                               \
   X(PFNGLDELETETEXTURESPROC, DeleteTextures)                           \
@@ -44,8 +46,10 @@ namespace engine {
   X(PFNGLENABLEVERTEXATTRIBARRAYPROC, EnableVertexAttribArray)         \
   X(PFNGLFINISHPROC, Finish)                                           \
   X(PFNGLFLUSHPROC, Flush)                                             \
+  X(PFNGLFRAMEBUFFERTEXTURE2DPROC, FramebufferTexture2D)               \
   X(PFNGLFRONTFACEPROC, FrontFace)                                     \
   X(PFNGLGENBUFFERSPROC, GenBuffers)                                   \
+  X(PFNGLGENFRAMEBUFFERSPROC, GenFramebuffers)                         \
   X(PFNGLGENERATEMIPMAPPROC, GenerateMipmap)                           \
   X(PFNGLGENTEXTURESPROC, GenTextures)                                 \
   X(PFNGLGENVERTEXARRAYSPROC, GenVertexArrays)                         \
@@ -60,6 +64,7 @@ namespace engine {
   X(PFNGLLINKPROGRAMPROC, LinkProgram)                                 \
   X(PFNGLPIXELSTOREIPROC, PixelStorei)                                 \
   X(PFNGLREADPIXELSPROC, ReadPixels)                                   \
+  X(PFNGLSCISSORPROC, Scissor)                                         \
   X(PFNGLSHADERSOURCEPROC, ShaderSource)                               \
   X(PFNGLTEXIMAGE2DPROC, TexImage2D)                                   \
   X(PFNGLTEXPARAMETERIPROC, TexParameteri)                             \

@@ -63,6 +63,8 @@ SceneRenderer::~SceneRenderer() {
     if (b != 0) gl_.DeleteBuffers(1, &b);
   if (uiVao_ != 0) gl_.DeleteVertexArrays(1, &uiVao_);
   if (atlasTexture_ != 0) gl_.DeleteTextures(1, &atlasTexture_);
+  if (hudTexture_ != 0) gl_.DeleteTextures(1, &hudTexture_);
+  if (hudFramebuffer_ != 0) gl_.DeleteFramebuffers(1, &hudFramebuffer_);
   meshes_.reset();
 }
 
@@ -98,7 +100,8 @@ bool SceneRenderer::StartInit(std::string* error) {
                       {kAttribColor, "aColor"}, {kAttribTint, "aTint"}});
   plainProgram_.Start(gl_, shaders::kPlainVertex, shaders::kPlainFragment,
                       {{kUiPosition, "aPosition"}, {kUiColor, "aColor"}});
-  const char* uiFragments[kUiPrograms] = {shaders::kUiAtlasFragment, shaders::kUiBoxFragment};
+  const char* uiFragments[kUiPrograms] = {shaders::kUiAtlasFragment, shaders::kUiBoxFragment,
+                                          shaders::kUiCopyFragment};
   for (int k = 0; k < kUiPrograms; ++k)
     uiPrograms_[k].Start(gl_, shaders::kUiVertex, uiFragments[k],
                          {{kUiPosition, "aPosition"}, {kUiUv, "aUv"}, {kUiColor, "aColor"}, {kUiShape, "aShape"}});
@@ -254,6 +257,17 @@ void SceneRenderer::Draw() {
   const std::size_t worldEnd = batch_->QuadCount();
   BuildScreenWidgets();
   const std::size_t screenEnd = batch_->QuadCount();
+  const auto shown = [&](Part part) { return (leftOut_ & part) == 0; };
+  // The HUD goes through its texture unless the GL cannot draw into one.
+  const bool hudCached = shown(kHud) && HudTarget();
+  if (hudCached) {
+    const float pixelsPerUnit =
+        static_cast<float>(window_.Width()) / static_cast<float>(std::max(scene_->screenWidth, 1));
+    const std::span<const UiVertex> hud(batch_->Vertices().data() + worldEnd * 4, (screenEnd - worldEnd) * 4);
+    hudCache_.Update(hud, window_.Width(), window_.Height(), pixelsPerUnit);
+    AddHudCover(worldEnd, screenEnd);
+  }
+  const std::size_t coverEnd = batch_->QuadCount();
   UploadUi();
 
   gl_.Viewport(0, 0, window_.Width(), window_.Height());
@@ -265,7 +279,6 @@ void SceneRenderer::Draw() {
                                       static_cast<float>(std::max(scene_->screenHeight, 1)), -1.0f, 1.0f);
   gl_.Disable(GL_DEPTH_TEST);
   gl_.Disable(GL_BLEND);
-  const auto shown = [&](Part part) { return (leftOut_ & part) == 0; };
   if (shown(kSky)) DrawUi(pixels, 0, skyEnd, true);
 
   if (camera != nullptr) {
@@ -287,11 +300,103 @@ void SceneRenderer::Draw() {
   gl_.DepthMask(GL_FALSE);
   gl_.Enable(GL_BLEND);
   gl_.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  if (shown(kHud)) DrawUi(pixels, worldEnd, screenEnd);
+  if (hudCached) DrawHud(pixels, coverEnd);
+  else if (shown(kHud)) DrawUi(pixels, worldEnd, screenEnd);
 
   stats_.worldQuads = static_cast<int>(worldEnd - trailsEnd);
   stats_.screenQuads = static_cast<int>(screenEnd - worldEnd);
   gl_.DepthMask(GL_TRUE);
+}
+
+bool SceneRenderer::HudTarget() {
+  if (hudUnsupported_) return false;
+  const int width = std::max(window_.Width(), 1);
+  const int height = std::max(window_.Height(), 1);
+  if (hudTexture_ != 0 && width == hudWidth_ && height == hudHeight_) return true;
+  if (hudTexture_ == 0) gl_.GenTextures(1, &hudTexture_);
+  if (hudFramebuffer_ == 0) gl_.GenFramebuffers(1, &hudFramebuffer_);
+  gl_.ActiveTexture(GL_TEXTURE0);
+  gl_.BindTexture(GL_TEXTURE_2D, hudTexture_);
+  gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  // A texel to a pixel: the nearest texel is the one under the pixel.
+  gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+  gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  GLint previous = 0;
+  gl_.GetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+  gl_.BindFramebuffer(GL_FRAMEBUFFER, hudFramebuffer_);
+  gl_.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, hudTexture_, 0);
+  const bool complete = gl_.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  gl_.BindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+  if (!complete) {
+    std::fputs("pinspiral: cannot draw the HUD into a texture; drawing it into every frame\n", stderr);
+    gl_.DeleteFramebuffers(1, &hudFramebuffer_);
+    gl_.DeleteTextures(1, &hudTexture_);
+    hudFramebuffer_ = 0;
+    hudTexture_ = 0;
+    hudUnsupported_ = true;
+    return false;
+  }
+  hudWidth_ = width;
+  hudHeight_ = height;
+  hudCache_.Invalidate();
+  return true;
+}
+
+void SceneRenderer::AddHudCover(std::size_t firstQuad, std::size_t endQuad) {
+  const float toUnits = static_cast<float>(std::max(scene_->screenWidth, 1)) / static_cast<float>(hudWidth_);
+  // What each place drawn again needs: the HUD quads that reach into it, in their order
+  // (the rest would only cost the rasteriser their set-up).
+  hudRedrawRanges_.clear();
+  for (const HudCache::Box& box : hudCache_.Redraws()) {
+    const std::size_t first = batch_->QuadCount();
+    for (std::size_t q = firstQuad; q < endQuad; ++q) {
+      UiVertex quad[4];
+      std::copy_n(batch_->Vertices().begin() + static_cast<std::ptrdiff_t>(q * 4), 4, quad);
+      if (HudCache::Touches(quad, box, 1.0f / toUnits)) batch_->AddQuad(quad);
+    }
+    hudRedrawRanges_.emplace_back(first, batch_->QuadCount());
+  }
+  hudCoverFirst_ = batch_->QuadCount();
+  const glm::vec2 toUv(1.0f / static_cast<float>(hudWidth_), 1.0f / static_cast<float>(hudHeight_));
+  for (const HudCache::Box& box : hudCache_.Cover()) {
+    const glm::vec2 corners[4] = {{box.x0, box.y0}, {box.x1, box.y0}, {box.x1, box.y1}, {box.x0, box.y1}};
+    UiVertex quad[4];
+    for (int c = 0; c < 4; ++c) {
+      quad[c].position = glm::vec3(corners[c] * toUnits, 0.0f);
+      quad[c].uv = corners[c] * toUv;
+    }
+    batch_->AddQuad(quad);
+  }
+}
+
+void SceneRenderer::DrawHud(const glm::mat4& matrix, std::size_t coverEnd) {
+  if (!hudRedrawRanges_.empty()) {
+    GLint previous = 0;
+    gl_.GetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    gl_.BindFramebuffer(GL_FRAMEBUFFER, hudFramebuffer_);
+    gl_.Enable(GL_SCISSOR_TEST);
+    gl_.ClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    for (std::size_t i = 0; i < hudRedrawRanges_.size(); ++i) {
+      const HudCache::Box& box = hudCache_.Redraws()[i];
+      gl_.Scissor(box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0);
+      gl_.Clear(GL_COLOR_BUFFER_BIT);
+      DrawUi(matrix, hudRedrawRanges_[i].first, hudRedrawRanges_[i].second);
+    }
+    gl_.Disable(GL_SCISSOR_TEST);
+    gl_.BindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+  }
+  if (coverEnd <= hudCoverFirst_) return;
+  // Blending into the clear texture left every colour weighed by its cover already.
+  gl_.BlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  gl_.ActiveTexture(GL_TEXTURE0);
+  gl_.BindTexture(GL_TEXTURE_2D, hudTexture_);
+  gl_.BindVertexArray(uiVao_);
+  DrawUiRun(matrix, hudCoverFirst_, coverEnd, kCopyProgram);
+  gl_.BindVertexArray(0);
+  gl_.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
 }
 
 void SceneRenderer::UploadUi() {

@@ -2,13 +2,15 @@
 // Draws a scene into its window at the frame's render slot: the sky, the lit meshes (one
 // instanced draw per shared mesh), the trails, the world labels and then the screen
 // canvases over everything. Everything flat (sky, trails, labels, HUD) goes through one
-// vertex upload and one shader, drawn in a few ranges. It reads the renderer-free components the game writes
+// vertex upload, drawn in a few ranges. The HUD is kept drawn in a texture, drawn again
+// only where it changed (HudCache), and laid over each frame. It reads the renderer-free components the game writes
 // (MeshFilter/MeshRenderer with their materials, Trail, Skybox, Canvas, Image, Text) and
 // changes nothing in the scene.
 #include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <glm/mat4x4.hpp>
@@ -17,6 +19,7 @@
 
 #include "engine/render/FontFace.h"
 #include "engine/render/GlProgram.h"
+#include "engine/render/HudCache.h"
 #include "engine/render/MeshCache.h"
 #include "engine/render/SpriteArt.h"
 #include "engine/render/SpriteLibrary.h"
@@ -142,6 +145,16 @@ class SceneRenderer : public SceneSystem {
   void DrawUiRun(const glm::mat4& matrix, std::size_t firstQuad, std::size_t endQuad, int program);
   void AddGraphic(const GraphicItem& item, const glm::mat4& toOutput, float pixelsPerUnit, float outlineAlpha,
                   const Rect& rect);
+  // The HUD texture of the window's size; false (and the HUD is drawn straight into the
+  // frame from then on) if the GL cannot draw into one.
+  bool HudTarget();
+  // Adds to the batch what DrawHud draws, after the HUD quads [firstQuad, endQuad): for
+  // each place to draw again the quads that reach into it, then the rectangles that lay
+  // the texture over the frame.
+  void AddHudCover(std::size_t firstQuad, std::size_t endQuad);
+  // Draws the HUD again into its texture where it changed, then the texture over the
+  // frame (the batch's quads up to coverEnd).
+  void DrawHud(const glm::mat4& matrix, std::size_t coverEnd);
   void Stream(GLenum target, GLuint buffer, std::size_t bytes, const void* data, std::size_t& capacity);
 
   RenderWindow& window_;
@@ -157,10 +170,12 @@ class SceneRenderer : public SceneSystem {
   std::unique_ptr<MeshCache> meshes_;
 
   GlProgram meshProgram_;
-  // The flat quads' programs: atlas (sprites, text), boxes, and plainProgram_.
-  static constexpr int kUiPrograms = 2;
+  // The flat quads' programs: atlas (sprites, text), boxes, the HUD's texture laid over
+  // the frame, and plainProgram_.
+  static constexpr int kUiPrograms = 3;
+  static constexpr int kCopyProgram = 2;
   GlProgram uiPrograms_[kUiPrograms];
-  GLint uiMatrices_[kUiPrograms] = {-1, -1};
+  GLint uiMatrices_[kUiPrograms] = {-1, -1, -1};
   GlProgram plainProgram_;
   // Uniform locations, looked up once.
   struct MeshUniforms {
@@ -177,6 +192,16 @@ class SceneRenderer : public SceneSystem {
   bool prepared_ = false;
   std::span<const std::uint8_t> baked_;
   GLuint atlasTexture_ = 0;
+  // The HUD as last drawn, and where it changed since (HudCache).
+  HudCache hudCache_;
+  GLuint hudFramebuffer_ = 0;
+  GLuint hudTexture_ = 0;
+  int hudWidth_ = 0;
+  int hudHeight_ = 0;
+  bool hudUnsupported_ = false;
+  // The batch's quads for each of hudCache_.Redraws(), and where the cover's begin.
+  std::vector<std::pair<std::size_t, std::size_t>> hudRedrawRanges_;
+  std::size_t hudCoverFirst_ = 0;
   GLuint instanceBuffer_ = 0;
   GLuint uiVao_ = 0;
   GLuint uiBuffer_ = 0;

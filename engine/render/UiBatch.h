@@ -52,6 +52,8 @@ class UiBatch {
   // A plain quad with a colour per corner (the sky's bands, a trail's segments), corners
   // in order round the quad.
   void AddColoured(const glm::vec3 (&corners)[4], const glm::vec4 (&colours)[4]);
+  // A quad made elsewhere, corners in order round it.
+  void AddQuad(const UiVertex (&corners)[4]) { vertices_.insert(vertices_.end(), corners, corners + 4); }
 
  private:
   void Quad(const glm::mat4& m, glm::vec2 min, glm::vec2 max, glm::vec2 uv0, glm::vec2 uv1, glm::vec4 colour,
