@@ -7,7 +7,86 @@ namespace engine {
 namespace {
 
 // "PSUIART" and a format number: a change of the layout below changes the number.
-constexpr char kMagic[8] = {'P', 'S', 'U', 'I', 'A', 'R', 'T', '1'};
+constexpr char kMagic[8] = {'P', 'S', 'U', 'I', 'A', 'R', 'T', '2'};
+
+// The full-size level is kept packed, one channel after the other (the red of every
+// pixel, then the green...): most of the atlas is white, and empty or solid where it is
+// not a glyph's edge, so the channels are long runs of one value. A piece is a length
+// (7 bits a byte, low first) whose lowest bit says what follows: 0, that many bytes as
+// they are; 1, one byte repeated that many times. The smaller levels are made again
+// from it when read, as Make makes them.
+constexpr std::size_t kPixels = std::size_t{UiAtlas::kWidth} * UiAtlas::kHeight;
+
+void PutLength(std::vector<std::uint8_t>& out, std::size_t count, unsigned repeated) {
+  std::uint64_t n = (static_cast<std::uint64_t>(count) << 1) | repeated;
+  while (n >= 0x80) {
+    out.push_back(static_cast<std::uint8_t>(n | 0x80));
+    n >>= 7;
+  }
+  out.push_back(static_cast<std::uint8_t>(n));
+}
+
+std::vector<std::uint8_t> Pack(const std::vector<std::uint8_t>& rgba) {
+  std::vector<std::uint8_t> out;
+  std::vector<std::uint8_t> plane(kPixels);
+  for (int c = 0; c < 4; ++c) {
+    for (std::size_t i = 0; i < kPixels; ++i) plane[i] = rgba[i * 4 + static_cast<std::size_t>(c)];
+    std::size_t literal = 0;  // where the bytes not yet written start
+    std::size_t i = 0;
+    const auto flush = [&](std::size_t end) {
+      if (end == literal) return;
+      PutLength(out, end - literal, 0);
+      out.insert(out.end(), plane.begin() + static_cast<std::ptrdiff_t>(literal), plane.begin() + static_cast<std::ptrdiff_t>(end));
+    };
+    while (i < kPixels) {
+      std::size_t run = 1;
+      while (i + run < kPixels && plane[i + run] == plane[i]) ++run;
+      if (run < 4) {
+        i += run;
+        continue;
+      }
+      flush(i);
+      PutLength(out, run, 1);
+      out.push_back(plane[i]);
+      i += run;
+      literal = i;
+    }
+    flush(kPixels);
+  }
+  return out;
+}
+
+// False for pieces that do not make exactly the four channels of the full-size level.
+bool Unpack(std::span<const std::uint8_t> packed, std::vector<std::uint8_t>& rgba) {
+  std::vector<std::uint8_t> planes(kPixels * 4);
+  std::size_t at = 0;
+  std::size_t made = 0;
+  while (at < packed.size()) {
+    std::uint64_t n = 0;
+    for (int shift = 0;; shift += 7) {
+      if (at == packed.size() || shift > 35) return false;
+      const std::uint8_t b = packed[at++];
+      n |= static_cast<std::uint64_t>(b & 0x7F) << shift;
+      if (b < 0x80) break;
+    }
+    const std::uint64_t count = n >> 1;
+    const bool repeated = (n & 1) != 0;
+    if (count == 0 || count > planes.size() - made || (repeated ? 1 : count) > packed.size() - at) return false;
+    if (repeated) {
+      std::memset(planes.data() + made, packed[at], count);
+      at += 1;
+    } else {
+      std::memcpy(planes.data() + made, packed.data() + at, count);
+      at += count;
+    }
+    made += count;
+  }
+  if (made != planes.size()) return false;
+  rgba.resize(kPixels * 4);
+  for (std::size_t i = 0; i < kPixels; ++i)
+    for (std::size_t c = 0; c < 4; ++c) rgba[i * 4 + c] = planes[c * kPixels + i];
+  return true;
+}
 
 // Numbers as the machine holds them: the file is made by the same build that reads it.
 class Writer {
@@ -53,9 +132,9 @@ class Reader {
     g.visible = visible != 0;
     return true;
   }
-  bool Take(std::size_t count, std::vector<std::uint8_t>& out) {
+  bool Take(std::size_t count, std::span<const std::uint8_t>& out) {
     if (bytes_.size() - at_ < count) return false;
-    out.assign(bytes_.begin() + static_cast<std::ptrdiff_t>(at_), bytes_.begin() + static_cast<std::ptrdiff_t>(at_ + count));
+    out = bytes_.subspan(at_, count);
     at_ += count;
     return true;
   }
@@ -109,10 +188,9 @@ std::vector<std::uint8_t> UiArtFile::Write(const UiArt& art) {
   for (const AtlasRegion* r : {&art.art.coin, &art.art.lock, &art.art.hand, &art.art.ball, &art.art.dotOn, &art.art.dotOff})
     w.Put(*r);
   w.Put(static_cast<std::uint32_t>(art.levels.size()));
-  for (const std::vector<std::uint8_t>& level : art.levels) {
-    w.Put(static_cast<std::uint32_t>(level.size()));
-    w.bytes.insert(w.bytes.end(), level.begin(), level.end());
-  }
+  const std::vector<std::uint8_t> packed = Pack(art.levels.at(0));
+  w.Put(static_cast<std::uint32_t>(packed.size()));
+  w.bytes.insert(w.bytes.end(), packed.begin(), packed.end());
   return std::move(w.bytes);
 }
 
@@ -165,13 +243,14 @@ bool UiArtFile::Read(std::span<const std::uint8_t> bytes, const UiArt& out, std:
   }
   std::uint32_t levels = 0;
   if (!r.Get(levels) || levels != kLevels + 1) return fail("has another number of levels");
-  out.levels.assign(levels, {});
-  for (std::uint32_t l = 0, w = UiAtlas::kWidth, h = UiAtlas::kHeight; l < levels; ++l, w /= 2, h /= 2) {
-    std::uint32_t size = 0;
-    if (!r.Get(size) || size != w * h * 4) return fail("has a level of another size");
-    if (!r.Take(size, out.levels[l])) return fail("is cut short");
-  }
+  std::uint32_t size = 0;
+  std::span<const std::uint8_t> packed;
+  if (!r.Get(size) || !r.Take(size, packed)) return fail("is cut short");
   if (!r.AtEnd()) return fail("has bytes past its end");
+  out.levels.assign(1, {});
+  if (!Unpack(packed, out.levels[0])) return fail("has pixels that do not unpack to the atlas");
+  for (int l = 1, w = UiAtlas::kWidth, h = UiAtlas::kHeight; l <= kLevels; ++l, w /= 2, h /= 2)
+    out.levels.push_back(UiAtlas::HalfSize(out.levels.back(), w, h));
   // The pixels are the levels, as after Make: the atlas's own image is never made.
   out.atlas.SetPacking(packing);
   return true;
