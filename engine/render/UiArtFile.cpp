@@ -1,5 +1,6 @@
 #include "engine/render/UiArtFile.h"
 
+#include <algorithm>
 #include <cstring>
 #include <type_traits>
 
@@ -9,14 +10,11 @@ namespace {
 // "PSUIART" and a format number: a change of the layout below changes the number.
 constexpr char kMagic[8] = {'P', 'S', 'U', 'I', 'A', 'R', 'T', '2'};
 
-// The full-size level is kept packed, one channel after the other (the red of every
-// pixel, then the green...): most of the atlas is white, and empty or solid where it is
-// not a glyph's edge, so the channels are long runs of one value. A piece is a length
-// (7 bits a byte, low first) whose lowest bit says what follows: 0, that many bytes as
-// they are; 1, one byte repeated that many times. The smaller levels are made again
-// from it when read, as Make makes them.
-constexpr std::size_t kPixels = std::size_t{UiAtlas::kWidth} * UiAtlas::kHeight;
-
+// Each level is kept packed, one channel after the other (the red of every pixel, then
+// the green...): most of the atlas is white, and empty or solid where it is not a
+// glyph's edge, so the channels are long runs of one value. A piece is a length (7 bits
+// a byte, low first) whose lowest bit says what follows: 0, that many bytes as they
+// are; 1, one byte repeated that many times.
 void PutLength(std::vector<std::uint8_t>& out, std::size_t count, unsigned repeated) {
   std::uint64_t n = (static_cast<std::uint64_t>(count) << 1) | repeated;
   while (n >= 0x80) {
@@ -27,40 +25,41 @@ void PutLength(std::vector<std::uint8_t>& out, std::size_t count, unsigned repea
 }
 
 std::vector<std::uint8_t> Pack(const std::vector<std::uint8_t>& rgba) {
+  const std::size_t pixels = rgba.size() / 4;
   std::vector<std::uint8_t> out;
-  std::vector<std::uint8_t> plane(kPixels);
-  for (int c = 0; c < 4; ++c) {
-    for (std::size_t i = 0; i < kPixels; ++i) plane[i] = rgba[i * 4 + static_cast<std::size_t>(c)];
+  std::vector<std::uint8_t> plane(pixels);
+  for (std::size_t c = 0; c < 4; ++c) {
+    for (std::size_t i = 0; i < pixels; ++i) plane[i] = rgba[i * 4 + c];
     std::size_t literal = 0;  // where the bytes not yet written start
-    std::size_t i = 0;
     const auto flush = [&](std::size_t end) {
       if (end == literal) return;
       PutLength(out, end - literal, 0);
       out.insert(out.end(), plane.begin() + static_cast<std::ptrdiff_t>(literal), plane.begin() + static_cast<std::ptrdiff_t>(end));
     };
-    while (i < kPixels) {
+    for (std::size_t i = 0; i < pixels;) {
       std::size_t run = 1;
-      while (i + run < kPixels && plane[i + run] == plane[i]) ++run;
-      if (run < 4) {
-        i += run;
-        continue;
+      while (i + run < pixels && plane[i + run] == plane[i]) ++run;
+      if (run >= 4) {
+        flush(i);
+        PutLength(out, run, 1);
+        out.push_back(plane[i]);
+        literal = i + run;
       }
-      flush(i);
-      PutLength(out, run, 1);
-      out.push_back(plane[i]);
       i += run;
-      literal = i;
     }
-    flush(kPixels);
+    flush(pixels);
   }
   return out;
 }
 
-// False for pieces that do not make exactly the four channels of the full-size level.
-bool Unpack(std::span<const std::uint8_t> packed, std::vector<std::uint8_t>& rgba) {
-  std::vector<std::uint8_t> planes(kPixels * 4);
+// False for pieces that do not make exactly the four channels of a level of that many
+// pixels.
+bool Unpack(std::span<const std::uint8_t> packed, std::size_t pixels, std::vector<std::uint8_t>& rgba) {
+  rgba.resize(pixels * 4);
+  std::uint8_t* const out = rgba.data();
   std::size_t at = 0;
-  std::size_t made = 0;
+  std::size_t channel = 0;
+  std::size_t pixel = 0;  // the next one of that channel
   while (at < packed.size()) {
     std::uint64_t n = 0;
     for (int shift = 0;; shift += 7) {
@@ -69,23 +68,30 @@ bool Unpack(std::span<const std::uint8_t> packed, std::vector<std::uint8_t>& rgb
       n |= static_cast<std::uint64_t>(b & 0x7F) << shift;
       if (b < 0x80) break;
     }
-    const std::uint64_t count = n >> 1;
+    std::uint64_t count = n >> 1;
     const bool repeated = (n & 1) != 0;
-    if (count == 0 || count > planes.size() - made || (repeated ? 1 : count) > packed.size() - at) return false;
-    if (repeated) {
-      std::memset(planes.data() + made, packed[at], count);
-      at += 1;
-    } else {
-      std::memcpy(planes.data() + made, packed.data() + at, count);
-      at += count;
+    if (count == 0 || channel == 4 || count > (4 - channel) * pixels - pixel ||
+        (repeated ? 1 : count) > packed.size() - at)
+      return false;
+    // A piece may go on into the next channel.
+    while (count > 0) {
+      const std::size_t here = static_cast<std::size_t>(std::min<std::uint64_t>(count, pixels - pixel));
+      std::uint8_t* q = out + pixel * 4 + channel;
+      if (repeated) {
+        const std::uint8_t value = packed[at];
+        for (std::size_t k = 0; k < here; ++k) q[k * 4] = value;
+      } else {
+        const std::uint8_t* from = packed.data() + at;
+        for (std::size_t k = 0; k < here; ++k) q[k * 4] = from[k];
+        at += here;
+      }
+      count -= here;
+      pixel += here;
+      if (pixel == pixels) pixel = 0, ++channel;
     }
-    made += count;
+    if (repeated) ++at;
   }
-  if (made != planes.size()) return false;
-  rgba.resize(kPixels * 4);
-  for (std::size_t i = 0; i < kPixels; ++i)
-    for (std::size_t c = 0; c < 4; ++c) rgba[i * 4 + c] = planes[c * kPixels + i];
-  return true;
+  return channel == 4 && pixel == 0;
 }
 
 // Numbers as the machine holds them: the file is made by the same build that reads it.
@@ -188,9 +194,11 @@ std::vector<std::uint8_t> UiArtFile::Write(const UiArt& art) {
   for (const AtlasRegion* r : {&art.art.coin, &art.art.lock, &art.art.hand, &art.art.ball, &art.art.dotOn, &art.art.dotOff})
     w.Put(*r);
   w.Put(static_cast<std::uint32_t>(art.levels.size()));
-  const std::vector<std::uint8_t> packed = Pack(art.levels.at(0));
-  w.Put(static_cast<std::uint32_t>(packed.size()));
-  w.bytes.insert(w.bytes.end(), packed.begin(), packed.end());
+  for (const std::vector<std::uint8_t>& level : art.levels) {
+    const std::vector<std::uint8_t> packed = Pack(level);
+    w.Put(static_cast<std::uint32_t>(packed.size()));
+    w.bytes.insert(w.bytes.end(), packed.begin(), packed.end());
+  }
   return std::move(w.bytes);
 }
 
@@ -243,14 +251,15 @@ bool UiArtFile::Read(std::span<const std::uint8_t> bytes, const UiArt& out, std:
   }
   std::uint32_t levels = 0;
   if (!r.Get(levels) || levels != kLevels + 1) return fail("has another number of levels");
-  std::uint32_t size = 0;
-  std::span<const std::uint8_t> packed;
-  if (!r.Get(size) || !r.Take(size, packed)) return fail("is cut short");
+  std::span<const std::uint8_t> packed[kLevels + 1];
+  for (std::span<const std::uint8_t>& level : packed) {
+    std::uint32_t size = 0;
+    if (!r.Get(size) || !r.Take(size, level)) return fail("is cut short");
+  }
   if (!r.AtEnd()) return fail("has bytes past its end");
-  out.levels.assign(1, {});
-  if (!Unpack(packed, out.levels[0])) return fail("has pixels that do not unpack to the atlas");
-  for (int l = 1, w = UiAtlas::kWidth, h = UiAtlas::kHeight; l <= kLevels; ++l, w /= 2, h /= 2)
-    out.levels.push_back(UiAtlas::HalfSize(out.levels.back(), w, h));
+  out.levels.assign(levels, {});
+  for (std::size_t l = 0, pixels = std::size_t{UiAtlas::kWidth} * UiAtlas::kHeight; l < levels; ++l, pixels /= 4)
+    if (!Unpack(packed[l], pixels, out.levels[l])) return fail("has pixels that do not unpack to the atlas");
   // The pixels are the levels, as after Make: the atlas's own image is never made.
   out.atlas.SetPacking(packing);
   return true;
