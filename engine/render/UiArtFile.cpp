@@ -1,7 +1,7 @@
 #include "engine/render/UiArtFile.h"
 
-#include <algorithm>
 #include <cstring>
+#include <memory>
 #include <type_traits>
 
 namespace engine {
@@ -53,13 +53,13 @@ std::vector<std::uint8_t> Pack(const std::vector<std::uint8_t>& rgba) {
 }
 
 // False for pieces that do not make exactly the four channels of a level of that many
+// pixels. The channels are unpacked one after the other, by whole runs, then woven into
 // pixels.
 bool Unpack(std::span<const std::uint8_t> packed, std::size_t pixels, std::vector<std::uint8_t>& rgba) {
-  rgba.resize(pixels * 4);
-  std::uint8_t* const out = rgba.data();
+  const std::size_t total = pixels * 4;
+  const std::unique_ptr<std::uint8_t[]> planes(new std::uint8_t[total]);
   std::size_t at = 0;
-  std::size_t channel = 0;
-  std::size_t pixel = 0;  // the next one of that channel
+  std::size_t made = 0;
   while (at < packed.size()) {
     std::uint64_t n = 0;
     for (int shift = 0;; shift += 7) {
@@ -68,30 +68,32 @@ bool Unpack(std::span<const std::uint8_t> packed, std::size_t pixels, std::vecto
       n |= static_cast<std::uint64_t>(b & 0x7F) << shift;
       if (b < 0x80) break;
     }
-    std::uint64_t count = n >> 1;
+    const std::uint64_t count = n >> 1;
     const bool repeated = (n & 1) != 0;
-    if (count == 0 || channel == 4 || count > (4 - channel) * pixels - pixel ||
-        (repeated ? 1 : count) > packed.size() - at)
-      return false;
-    // A piece may go on into the next channel.
-    while (count > 0) {
-      const std::size_t here = static_cast<std::size_t>(std::min<std::uint64_t>(count, pixels - pixel));
-      std::uint8_t* q = out + pixel * 4 + channel;
-      if (repeated) {
-        const std::uint8_t value = packed[at];
-        for (std::size_t k = 0; k < here; ++k) q[k * 4] = value;
-      } else {
-        const std::uint8_t* from = packed.data() + at;
-        for (std::size_t k = 0; k < here; ++k) q[k * 4] = from[k];
-        at += here;
-      }
-      count -= here;
-      pixel += here;
-      if (pixel == pixels) pixel = 0, ++channel;
+    if (count == 0 || count > total - made || (repeated ? 1 : count) > packed.size() - at) return false;
+    if (repeated) {
+      std::memset(planes.get() + made, packed[at], count);
+      at += 1;
+    } else {
+      std::memcpy(planes.get() + made, packed.data() + at, count);
+      at += count;
     }
-    if (repeated) ++at;
+    made += count;
   }
-  return channel == 4 && pixel == 0;
+  if (made != total) return false;
+  rgba.resize(total);
+  const std::uint8_t* r = planes.get();
+  const std::uint8_t* g = r + pixels;
+  const std::uint8_t* b = g + pixels;
+  const std::uint8_t* a = b + pixels;
+  std::uint8_t* out = rgba.data();
+  for (std::size_t i = 0; i < pixels; ++i, out += 4) {
+    out[0] = r[i];
+    out[1] = g[i];
+    out[2] = b[i];
+    out[3] = a[i];
+  }
+  return true;
 }
 
 // Numbers as the machine holds them: the file is made by the same build that reads it.
