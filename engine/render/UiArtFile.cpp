@@ -1,5 +1,6 @@
 #include "engine/render/UiArtFile.h"
 
+#include <bit>
 #include <cstring>
 #include <memory>
 #include <type_traits>
@@ -88,10 +89,14 @@ bool Unpack(std::span<const std::uint8_t> packed, std::size_t pixels, std::vecto
   const std::uint8_t* a = b + pixels;
   std::uint8_t* out = rgba.data();
   for (std::size_t i = 0; i < pixels; ++i, out += 4) {
-    out[0] = r[i];
-    out[1] = g[i];
-    out[2] = b[i];
-    out[3] = a[i];
+    if constexpr (std::endian::native == std::endian::little) {
+      // One store a pixel.
+      const std::uint32_t word = std::uint32_t{r[i]} | std::uint32_t{g[i]} << 8 | std::uint32_t{b[i]} << 16 |
+                                 std::uint32_t{a[i]} << 24;
+      std::memcpy(out, &word, 4);
+    } else {
+      out[0] = r[i], out[1] = g[i], out[2] = b[i], out[3] = a[i];
+    }
   }
   return true;
 }
