@@ -1,13 +1,105 @@
 #include "engine/render/UiArtFile.h"
 
+#include <bit>
 #include <cstring>
+#include <memory>
 #include <type_traits>
 
 namespace engine {
 namespace {
 
 // "PSUIART" and a format number: a change of the layout below changes the number.
-constexpr char kMagic[8] = {'P', 'S', 'U', 'I', 'A', 'R', 'T', '1'};
+constexpr char kMagic[8] = {'P', 'S', 'U', 'I', 'A', 'R', 'T', '2'};
+
+// Each level is kept packed, one channel after the other (the red of every pixel, then
+// the green...): most of the atlas is white, and empty or solid where it is not a
+// glyph's edge, so the channels are long runs of one value. A piece is a length (7 bits
+// a byte, low first) whose lowest bit says what follows: 0, that many bytes as they
+// are; 1, one byte repeated that many times.
+void PutLength(std::vector<std::uint8_t>& out, std::size_t count, unsigned repeated) {
+  std::uint64_t n = (static_cast<std::uint64_t>(count) << 1) | repeated;
+  while (n >= 0x80) {
+    out.push_back(static_cast<std::uint8_t>(n | 0x80));
+    n >>= 7;
+  }
+  out.push_back(static_cast<std::uint8_t>(n));
+}
+
+std::vector<std::uint8_t> Pack(const std::vector<std::uint8_t>& rgba) {
+  const std::size_t pixels = rgba.size() / 4;
+  std::vector<std::uint8_t> out;
+  std::vector<std::uint8_t> plane(pixels);
+  for (std::size_t c = 0; c < 4; ++c) {
+    for (std::size_t i = 0; i < pixels; ++i) plane[i] = rgba[i * 4 + c];
+    std::size_t literal = 0;  // where the bytes not yet written start
+    const auto flush = [&](std::size_t end) {
+      if (end == literal) return;
+      PutLength(out, end - literal, 0);
+      out.insert(out.end(), plane.begin() + static_cast<std::ptrdiff_t>(literal), plane.begin() + static_cast<std::ptrdiff_t>(end));
+    };
+    for (std::size_t i = 0; i < pixels;) {
+      std::size_t run = 1;
+      while (i + run < pixels && plane[i + run] == plane[i]) ++run;
+      if (run >= 4) {
+        flush(i);
+        PutLength(out, run, 1);
+        out.push_back(plane[i]);
+        literal = i + run;
+      }
+      i += run;
+    }
+    flush(pixels);
+  }
+  return out;
+}
+
+// False for pieces that do not make exactly the four channels of a level of that many
+// pixels. The channels are unpacked one after the other, by whole runs, then woven into
+// pixels.
+bool Unpack(std::span<const std::uint8_t> packed, std::size_t pixels, std::vector<std::uint8_t>& rgba) {
+  const std::size_t total = pixels * 4;
+  const std::unique_ptr<std::uint8_t[]> planes(new std::uint8_t[total]);
+  std::size_t at = 0;
+  std::size_t made = 0;
+  while (at < packed.size()) {
+    std::uint64_t n = 0;
+    for (int shift = 0;; shift += 7) {
+      if (at == packed.size() || shift > 35) return false;
+      const std::uint8_t b = packed[at++];
+      n |= static_cast<std::uint64_t>(b & 0x7F) << shift;
+      if (b < 0x80) break;
+    }
+    const std::uint64_t count = n >> 1;
+    const bool repeated = (n & 1) != 0;
+    if (count == 0 || count > total - made || (repeated ? 1 : count) > packed.size() - at) return false;
+    if (repeated) {
+      std::memset(planes.get() + made, packed[at], count);
+      at += 1;
+    } else {
+      std::memcpy(planes.get() + made, packed.data() + at, count);
+      at += count;
+    }
+    made += count;
+  }
+  if (made != total) return false;
+  rgba.resize(total);
+  const std::uint8_t* r = planes.get();
+  const std::uint8_t* g = r + pixels;
+  const std::uint8_t* b = g + pixels;
+  const std::uint8_t* a = b + pixels;
+  std::uint8_t* out = rgba.data();
+  for (std::size_t i = 0; i < pixels; ++i, out += 4) {
+    if constexpr (std::endian::native == std::endian::little) {
+      // One store a pixel.
+      const std::uint32_t word = std::uint32_t{r[i]} | std::uint32_t{g[i]} << 8 | std::uint32_t{b[i]} << 16 |
+                                 std::uint32_t{a[i]} << 24;
+      std::memcpy(out, &word, 4);
+    } else {
+      out[0] = r[i], out[1] = g[i], out[2] = b[i], out[3] = a[i];
+    }
+  }
+  return true;
+}
 
 // Numbers as the machine holds them: the file is made by the same build that reads it.
 class Writer {
@@ -53,9 +145,9 @@ class Reader {
     g.visible = visible != 0;
     return true;
   }
-  bool Take(std::size_t count, std::vector<std::uint8_t>& out) {
+  bool Take(std::size_t count, std::span<const std::uint8_t>& out) {
     if (bytes_.size() - at_ < count) return false;
-    out.assign(bytes_.begin() + static_cast<std::ptrdiff_t>(at_), bytes_.begin() + static_cast<std::ptrdiff_t>(at_ + count));
+    out = bytes_.subspan(at_, count);
     at_ += count;
     return true;
   }
@@ -110,8 +202,9 @@ std::vector<std::uint8_t> UiArtFile::Write(const UiArt& art) {
     w.Put(*r);
   w.Put(static_cast<std::uint32_t>(art.levels.size()));
   for (const std::vector<std::uint8_t>& level : art.levels) {
-    w.Put(static_cast<std::uint32_t>(level.size()));
-    w.bytes.insert(w.bytes.end(), level.begin(), level.end());
+    const std::vector<std::uint8_t> packed = Pack(level);
+    w.Put(static_cast<std::uint32_t>(packed.size()));
+    w.bytes.insert(w.bytes.end(), packed.begin(), packed.end());
   }
   return std::move(w.bytes);
 }
@@ -165,13 +258,15 @@ bool UiArtFile::Read(std::span<const std::uint8_t> bytes, const UiArt& out, std:
   }
   std::uint32_t levels = 0;
   if (!r.Get(levels) || levels != kLevels + 1) return fail("has another number of levels");
-  out.levels.assign(levels, {});
-  for (std::uint32_t l = 0, w = UiAtlas::kWidth, h = UiAtlas::kHeight; l < levels; ++l, w /= 2, h /= 2) {
+  std::span<const std::uint8_t> packed[kLevels + 1];
+  for (std::span<const std::uint8_t>& level : packed) {
     std::uint32_t size = 0;
-    if (!r.Get(size) || size != w * h * 4) return fail("has a level of another size");
-    if (!r.Take(size, out.levels[l])) return fail("is cut short");
+    if (!r.Get(size) || !r.Take(size, level)) return fail("is cut short");
   }
   if (!r.AtEnd()) return fail("has bytes past its end");
+  out.levels.assign(levels, {});
+  for (std::size_t l = 0, pixels = std::size_t{UiAtlas::kWidth} * UiAtlas::kHeight; l < levels; ++l, pixels /= 4)
+    if (!Unpack(packed[l], pixels, out.levels[l])) return fail("has pixels that do not unpack to the atlas");
   // The pixels are the levels, as after Make: the atlas's own image is never made.
   out.atlas.SetPacking(packing);
   return true;

@@ -81,6 +81,21 @@ TEST(UiArtFile, RefusesWhatIsNotAWholeBakedArt) {
   std::vector<std::uint8_t> outside = good;
   const std::int32_t far = 5000;
   std::memcpy(outside.data() + 8 + 4 * 5, &far, sizeof far);
+  // The packed pixels end the file, after their length: a first piece longer than the
+  // whole atlas, and a last one that stops short of it.
+  std::size_t packedAt = 0;
+  for (std::size_t i = good.size() - 8; i > 0 && packedAt == 0; --i) {
+    std::uint32_t size = 0;
+    std::memcpy(&size, good.data() + i, sizeof size);
+    if (size == good.size() - i - 4) packedAt = i + 4;
+  }
+  ASSERT_GT(packedAt, 400u);
+  std::vector<std::uint8_t> overlong = good;
+  for (std::size_t i = 0; i < 4; ++i) overlong[packedAt + i] = 0xFF;
+  overlong[packedAt + 4] = 0x0F;
+  std::vector<std::uint8_t> tooFew(good.begin(), good.end() - 1);
+  const std::uint32_t lessPacked = static_cast<std::uint32_t>(good.size() - packedAt - 1);
+  std::memcpy(tooFew.data() + packedAt - 4, &lessPacked, sizeof lessPacked);
   const struct {
     const char* name;
     std::vector<std::uint8_t> bytes;
@@ -93,6 +108,8 @@ TEST(UiArtFile, RefusesWhatIsNotAWholeBakedArt) {
       {"another format", otherMagic, "not of this format"},
       {"a byte past the end", longer, "past its end"},
       {"a region outside the atlas", outside, "outside the atlas"},
+      {"a piece past the atlas's pixels", overlong, "do not unpack"},
+      {"pixels that stop short", tooFew, "do not unpack"},
   };
   for (const auto& c : cases) {
     Art art;
