@@ -279,6 +279,8 @@ void SceneRenderer::Draw() {
                                       static_cast<float>(std::max(scene_->screenHeight, 1)), -1.0f, 1.0f);
   gl_.Disable(GL_DEPTH_TEST);
   gl_.Disable(GL_BLEND);
+  // First and with no depth test: on a software renderer that is cheaper than drawing
+  // it after the opaque meshes and testing every pixel against their depth.
   if (shown(kSky)) DrawUi(pixels, 0, skyEnd, true);
 
   if (camera != nullptr) {
