@@ -38,9 +38,9 @@ Collider::~Collider() {
 }
 
 const Rigidbody* Collider::Body() {
-  const std::size_t count = gameObject().GetComponents().size();
-  if (count != componentsSeen_) {
-    componentsSeen_ = count;
+  const std::uint64_t added = GameObject::ComponentsAdded();
+  if (added != componentsSeen_) {
+    componentsSeen_ = added;
     body_ = gameObject().GetComponent<Rigidbody>();
   }
   return body_;

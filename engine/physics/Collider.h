@@ -51,8 +51,8 @@ class Collider : public Component {
 
  private:
   friend class PhysicsWorld;
-  // Components are never removed, so the Rigidbody is looked up again only when the
-  // object gained components since the last look.
+  // Components are never removed, so the Rigidbody is looked up again only when some
+  // object gained components since the last look (the step then need not read the object).
   const Rigidbody* Body();
 
   Shape shape_;
@@ -65,7 +65,7 @@ class Collider : public Component {
   glm::vec3 previousCenter_{0.0f};
   bool movedLastStep_ = false;
   const Rigidbody* body_ = nullptr;
-  std::size_t componentsSeen_ = 0;
+  std::uint64_t componentsSeen_ = 0;
 };
 
 class SphereCollider : public Collider {

@@ -147,22 +147,31 @@ void PhysicsWorld::GatherProxies() {
       const std::uint64_t poseVersion = collider.transform().WorldVersion();
       const ShapeParams params = ParamsOf(collider);
       bool moved = false;
+      bool rebuilt = false;
       if (!wasLive || proxy.poseVersion != poseVersion || !(proxy.params == params)) {
         moved = physics::UpdateWorldShape(collider, proxy.shape);
+        rebuilt = true;
         proxy.poseVersion = poseVersion;
         proxy.params = params;
       }
+      const bool wasStill = proxy.displacement == glm::vec3(0.0f);
       proxy.trigger = collider.isTrigger;
       proxy.mover = collider.Body() != nullptr;
       proxy.displacement = glm::vec3(0.0f);
       if (proxy.mover && collider.movedLastStep_) proxy.displacement = proxy.shape.center - collider.previousCenter_;
-      proxy.changed = moved || !wasLive || proxy.mover != wasMover || proxy.trigger != wasTrigger ||
-                      proxy.displacement != glm::vec3(0.0f);
-      proxy.bounds = physics::ShapeBounds(proxy.shape);
-      proxy.bounds.lo = glm::min(proxy.bounds.lo, proxy.bounds.lo - proxy.displacement);
-      proxy.bounds.hi = glm::max(proxy.bounds.hi, proxy.bounds.hi - proxy.displacement);
+      const bool still = proxy.displacement == glm::vec3(0.0f);
+      proxy.changed = moved || !wasLive || proxy.mover != wasMover || proxy.trigger != wasTrigger || !still;
+      // The same shape, still now and at the last step: the bounds are the shape's own
+      // (taking away a zero travel leaves every bound as it is), the very values the last
+      // step found, and so is their middle. Most colliders (pins, triggers) stand so.
+      if (rebuilt || !wasStill || !still) {
+        proxy.bounds = physics::ShapeBounds(proxy.shape);
+        proxy.bounds.lo = glm::min(proxy.bounds.lo, proxy.bounds.lo - proxy.displacement);
+        proxy.bounds.hi = glm::max(proxy.bounds.hi, proxy.bounds.hi - proxy.displacement);
+        proxy.mid = 0.5f * (proxy.bounds.lo + proxy.bounds.hi);
+      }
       // A collider whose pose went bad (NaN, infinity) takes part in nothing.
-      const glm::vec3 mid = 0.5f * (proxy.bounds.lo + proxy.bounds.hi);
+      const glm::vec3 mid = proxy.mid;
       proxy.live = std::isfinite(mid.x) && std::isfinite(mid.y) && std::isfinite(mid.z);
       if (proxy.live) {
         sum += mid;

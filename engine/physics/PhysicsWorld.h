@@ -99,6 +99,8 @@ class PhysicsWorld : public SceneSystem {
     ShapeParams params;
     glm::vec3 displacement{0.0f};
     physics::Bounds bounds;
+    // The middle of bounds, where the sweep axis is chosen from.
+    glm::vec3 mid{0.0f};
     bool live = false;
     bool mover = false;
     bool trigger = false;

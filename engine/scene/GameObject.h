@@ -2,6 +2,7 @@
 // A scene object: name, tag, layer, active flag, parent and transform, and the
 // components that give it behaviour. Objects are never destroyed during play, so
 // other parts may keep plain pointers to them.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -51,6 +52,10 @@ class GameObject {
   void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const;
 
   const std::vector<std::unique_ptr<Component>>& GetComponents() const { return components_; }
+  // Counts every component added to any object on this thread (components are never
+  // removed), so a cache of what an object carries can tell it is still good without
+  // reading the object.
+  static std::uint64_t ComponentsAdded() { return componentsAdded_; }
 
  private:
   friend class Transform;
@@ -61,6 +66,7 @@ class GameObject {
 
   Scene* scene_ = nullptr;
   std::vector<std::unique_ptr<Component>> components_;
+  static inline thread_local std::uint64_t componentsAdded_ = 0;
 };
 
 // Which callbacks a component type overrides, so the scene lists it only where needed.
@@ -86,6 +92,7 @@ T& GameObject::AddComponent(Args&&... args) {
   T& component = *owned;
   component.owner_ = this;
   components_.push_back(std::move(owned));
+  ++componentsAdded_;
   RegisterComponent(component, OverriddenCallbacks<T>());
   return component;
 }
