@@ -38,6 +38,9 @@ TEST(StartOver, AsksFirstThenMovesTheProgressAsideAndStartsFresh) {
   run.world.roads[0]->addPinCount = 4;
   run.world.roads[0]->RoadData = run.world.roads[0]->CaptureRoadData();
   game.SavePlayerData();
+  // Written before the next save is queued, or the writer would take only the newer text
+  // and make no backup.
+  run.storage->Writer().Flush();
   game.SavePlayerData();  // a backup too
   engine::PlayerPrefs::SetInt("Money", 5000);
   run.Frames(2);
