@@ -3,7 +3,6 @@
 // serves all three; each button uses the fields and operations of its own offer. The two
 // rewarded offers ask the ad manager whether an ad is ready, ask it to show the ad and
 // grant their reward themselves, at once; the special ball is bought with money.
-#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>

@@ -2,7 +2,6 @@
 // A priced HUD button (add ball, add pin, merge, add route, next map, previous map): it
 // works out its price, shows it, swaps its look for the next-map case and pays its price
 // when clicked. The HUD decides every frame whether it is interactable.
-#include <cstdint>
 #include <string>
 
 #include "core/GameEnums.h"

@@ -110,23 +110,19 @@ engine::Task ResumesItsOwnPhysicsStep(engine::TaskScheduler* scheduler) {
   scheduler->ResumePhysicsStep();
 }
 
+// A fresh scheduler runs the task made for it through one frame.
+void PlayOneFrame(engine::Task (*make)(engine::TaskScheduler*)) {
+  engine::TaskScheduler scheduler;
+  scheduler.Start(make(&scheduler));
+  scheduler.SetClock(0.1, 0.1);
+  scheduler.ResumeFrame();
+}
+
 TEST_F(AssertDeathTest, TaskResumesItsOwnScheduler) {
-  EXPECT_DEATH(
-      {
-        engine::TaskScheduler scheduler;
-        scheduler.Start(ResumesItsOwnPhysicsStep(&scheduler));
-        scheduler.SetClock(0.1, 0.1);
-        scheduler.ResumeFrame();
-      },
-      Stop("TaskScheduler.cpp", "a frame task called a resume point of its own scheduler"));
-  EXPECT_DEATH(
-      {
-        engine::TaskScheduler scheduler;
-        scheduler.Start(ResumesItsOwnFrame(&scheduler));
-        scheduler.SetClock(0.1, 0.1);
-        scheduler.ResumeFrame();
-      },
-      Stop("TaskScheduler.cpp", "a frame task called a resume point of its own scheduler"));
+  EXPECT_DEATH(PlayOneFrame(ResumesItsOwnPhysicsStep),
+               Stop("TaskScheduler.cpp", "a frame task called a resume point of its own scheduler"));
+  EXPECT_DEATH(PlayOneFrame(ResumesItsOwnFrame),
+               Stop("TaskScheduler.cpp", "a frame task called a resume point of its own scheduler"));
 }
 
 engine::Task WaitsOneFrame() { co_await engine::NextFrame(); }
@@ -143,14 +139,8 @@ TEST_F(AssertDeathTest, TaskWaitsBeforeItIsStarted) {
 engine::Task AwaitsAnEmptyWait() { co_await AssertDeathAccess::EmptyWait(); }
 
 TEST_F(AssertDeathTest, TaskAwaitsAnEmptyWait) {
-  EXPECT_DEATH(
-      {
-        engine::TaskScheduler scheduler;
-        scheduler.Start(AwaitsAnEmptyWait());
-        scheduler.SetClock(0.1, 0.1);
-        scheduler.ResumeFrame();
-      },
-      Stop("TaskScheduler.cpp", "a frame task awaited an empty wait"));
+  EXPECT_DEATH(PlayOneFrame([](engine::TaskScheduler*) { return AwaitsAnEmptyWait(); }),
+               Stop("TaskScheduler.cpp", "a frame task awaited an empty wait"));
 }
 
 // The only task of a fresh scheduler has the first slot.
@@ -160,14 +150,8 @@ engine::Task RunsItselfAgain(engine::TaskScheduler* scheduler) {
 }
 
 TEST_F(AssertDeathTest, TaskResumedWhileItRuns) {
-  EXPECT_DEATH(
-      {
-        engine::TaskScheduler scheduler;
-        scheduler.Start(RunsItselfAgain(&scheduler));
-        scheduler.SetClock(0.1, 0.1);
-        scheduler.ResumeFrame();
-      },
-      Stop("TaskScheduler.cpp", "a frame task was resumed while it was running"));
+  EXPECT_DEATH(PlayOneFrame(RunsItselfAgain),
+               Stop("TaskScheduler.cpp", "a frame task was resumed while it was running"));
 }
 
 }  // namespace
