@@ -163,8 +163,12 @@ void WindowFrame() {
   }
   const bool first = g_window->FrameCount() == 0;
   g_window->Frame();
-  // For the start-up benchmark: when the first frame of the game was drawn.
-  if (first) EM_ASM(Module.firstFrameAt = performance.now(););
+  if (first) {
+    // For the start-up benchmark: when the first frame of the game was drawn.
+    EM_ASM(Module.firstFrameAt = performance.now(););
+    // Asking the GL what it is waits for it to catch up, so that waits for a frame drawn.
+    std::printf("pinspiral: %s\n", g_window->Describe().c_str());
+  }
   SyncIfWanted();
 }
 
@@ -359,7 +363,6 @@ int main(int argc, char** argv) {
   EM_ASM(performance.mark('pinspiral-open'));
   OfferSaveTransfer();
   emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, OnVisibility);
-  std::printf("pinspiral: %s\n", g_window->Describe().c_str());
   emscripten_set_main_loop(WindowFrame, 0, EM_FALSE);
   return 0;
 }

@@ -166,18 +166,18 @@ bool GameWindow::OpenWindow(const WindowOptions& options, std::string* error) {
   // The fonts and icons are made while the window and its context come up.
   s.renderer = std::make_unique<engine::SceneRenderer>(s.window);
   s.renderer->UseBakedArt(options.bakedArt);
-  std::string prepareError;
 #if PINSPIRAL_THREADS
+  std::string prepareError;
   auto prepared = std::async(std::launch::async, [&s, &prepareError] { return s.renderer->Prepare(&prepareError); });
   const bool opened = s.window.Open(windowOptions, error);
   if (!prepared.get()) {
-#else
-  const bool opened = s.window.Open(windowOptions, error);
-  if (!s.renderer->Prepare(&prepareError)) {
-#endif
     if (error != nullptr) *error = prepareError;
     return false;
   }
+#else
+  // StartInit reads the art once it has handed the shaders to the GL.
+  const bool opened = s.window.Open(windowOptions, error);
+#endif
   // The GL compiles the shaders while the scene is built.
   if (!opened || !s.renderer->StartInit(error)) return false;
   s.windowOpened = true;
@@ -220,6 +220,9 @@ void GameWindow::Impl::BuildScene() {
   // it gives the same picture every time; a player's run uses the wall clock.
   const bool fixed = options.fixedStep || !options.screenshotPath.empty();
   AddRunServices(*scene, options.run, fixed ? RunClock::Virtual : RunClock::Wall);
+  // The first frame's files (the fresh game's first save, the first analytics lines)
+  // are written in the second.
+  scene->filesAfterFrame = 1;
   // What the first frame does not show (the sounds, the other maps' ball meshes) is made
   // in the frames after it, so the window shows the game sooner.
   BuildOptions build;

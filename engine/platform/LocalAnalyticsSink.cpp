@@ -232,6 +232,7 @@ void LocalAnalyticsSink::WriteRound(std::unique_lock<std::mutex>& lock, bool las
 
 void LocalAnalyticsSink::BeginFrame() {
 #if !PINSPIRAL_THREADS
+  if (const Scene* scene = Scene::Current(); scene != nullptr && scene->FilesHeld()) return;
   std::unique_lock lock(mutex_);
   if (pending_.empty() && writing_.empty()) return;
   const auto now = std::chrono::steady_clock::now();

@@ -90,10 +90,11 @@ bool SceneRenderer::StartInit(std::string* error) {
     *error = "the window is not open";
     return false;
   }
-  if (!Prepare(error)) return false;
   meshes_ = std::make_unique<MeshCache>(gl_);
 
-  // Every program is handed to the GL before any is asked how it went.
+  // Every program is handed to the GL before any is asked how it went, and before the
+  // HUD's art is read (when it was not made beside the window's opening), so the GL
+  // compiles them meanwhile.
   meshProgram_.Start(gl_, shaders::kMeshVertex, shaders::kPlainFragment,
                      {{kAttribPosition, "aPosition"}, {kAttribNormal, "aNormal"}, {kAttribModel, "aModel0"},
                       {kAttribModel + 1, "aModel1"}, {kAttribModel + 2, "aModel2"}, {kAttribModel + 3, "aModel3"},
@@ -105,20 +106,11 @@ bool SceneRenderer::StartInit(std::string* error) {
   for (int k = 0; k < kUiPrograms; ++k)
     uiPrograms_[k].Start(gl_, shaders::kUiVertex, uiFragments[k],
                          {{kUiPosition, "aPosition"}, {kUiUv, "aUv"}, {kUiColor, "aColor"}, {kUiShape, "aShape"}});
-  gl_.GenTextures(1, &atlasTexture_);
-  gl_.ActiveTexture(GL_TEXTURE0);
-  gl_.BindTexture(GL_TEXTURE_2D, atlasTexture_);
-  gl_.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  for (int l = 0, w = UiAtlas::kWidth, h = UiAtlas::kHeight; l < static_cast<int>(atlasLevels_.size());
-       ++l, w /= 2, h /= 2)
-    gl_.TexImage2D(GL_TEXTURE_2D, l, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                   atlasLevels_[static_cast<std::size_t>(l)].data());
-  atlasLevels_ = {};
-  gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
-  gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, UiArtFile::kLevels);
-  gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  gl_.Flush();
+  if (!Prepare(error)) return false;
+  // The HUD's texture for the window as it opened; FinishInit asks whether the GL can
+  // draw into it, so the first frame need not wait for that answer.
+  MakeHudTarget(std::max(window_.Width(), 1), std::max(window_.Height(), 1));
 
   gl_.GenBuffers(1, &instanceBuffer_);
 
@@ -167,14 +159,36 @@ bool SceneRenderer::FinishInit(std::string* error) {
   meshUniforms_.skyAmbient = meshProgram_.Uniform("uSkyAmbient");
   meshUniforms_.groundAmbient = meshProgram_.Uniform("uGroundAmbient");
   plainMatrix_ = plainProgram_.Uniform("uMatrix");
+  if (hudTexture_ != 0) CheckHudTarget();
 
   gl_.UseProgram(0);
   if (const GLenum fault = gl_.GetError(); fault != GL_NO_ERROR) {
     *error = "OpenGL error " + std::to_string(fault) + " while setting up the renderer";
     return false;
   }
+  // The atlas goes after the questions above: a browser's GL answers them only once it
+  // has done everything sent before them, and the first frame is the first to use it.
+  UploadAtlas();
   ready_ = true;
   return true;
+}
+
+void SceneRenderer::UploadAtlas() {
+  if (atlasTexture_ == 0) gl_.GenTextures(1, &atlasTexture_);
+  gl_.ActiveTexture(GL_TEXTURE0);
+  gl_.BindTexture(GL_TEXTURE_2D, atlasTexture_);
+  gl_.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  for (int l = 0, w = UiAtlas::kWidth, h = UiAtlas::kHeight; l < static_cast<int>(atlasLevels_.size());
+       ++l, w /= 2, h /= 2)
+    gl_.TexImage2D(GL_TEXTURE_2D, l, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                   atlasLevels_[static_cast<std::size_t>(l)].data());
+  atlasLevels_ = {};
+  gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+  gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, UiArtFile::kLevels);
+  gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  gl_.Flush();
 }
 
 void SceneRenderer::Attach(Scene& scene) {
@@ -315,6 +329,11 @@ bool SceneRenderer::HudTarget() {
   const int width = std::max(window_.Width(), 1);
   const int height = std::max(window_.Height(), 1);
   if (hudTexture_ != 0 && width == hudWidth_ && height == hudHeight_) return true;
+  MakeHudTarget(width, height);
+  return CheckHudTarget();
+}
+
+void SceneRenderer::MakeHudTarget(int width, int height) {
   if (hudTexture_ == 0) gl_.GenTextures(1, &hudTexture_);
   if (hudFramebuffer_ == 0) gl_.GenFramebuffers(1, &hudFramebuffer_);
   gl_.ActiveTexture(GL_TEXTURE0);
@@ -330,21 +349,30 @@ bool SceneRenderer::HudTarget() {
   gl_.GetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
   gl_.BindFramebuffer(GL_FRAMEBUFFER, hudFramebuffer_);
   gl_.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, hudTexture_, 0);
-  const bool complete = gl_.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
   gl_.BindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
-  if (!complete) {
-    std::fputs("pinspiral: cannot draw the HUD into a texture; drawing it into every frame\n", stderr);
-    gl_.DeleteFramebuffers(1, &hudFramebuffer_);
-    gl_.DeleteTextures(1, &hudTexture_);
-    hudFramebuffer_ = 0;
-    hudTexture_ = 0;
-    hudUnsupported_ = true;
-    return false;
-  }
   hudWidth_ = width;
   hudHeight_ = height;
   hudCache_.Invalidate();
-  return true;
+}
+
+// Asking the GL waits for it to have done everything sent before: at start-up this is
+// asked right after the programs, which have waited for it already.
+bool SceneRenderer::CheckHudTarget() {
+  GLint previous = 0;
+  gl_.GetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+  gl_.BindFramebuffer(GL_FRAMEBUFFER, hudFramebuffer_);
+  const bool complete = gl_.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  gl_.BindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+  if (complete) return true;
+  std::fputs("pinspiral: cannot draw the HUD into a texture; drawing it into every frame\n", stderr);
+  gl_.DeleteFramebuffers(1, &hudFramebuffer_);
+  gl_.DeleteTextures(1, &hudTexture_);
+  hudFramebuffer_ = 0;
+  hudTexture_ = 0;
+  hudWidth_ = 0;
+  hudHeight_ = 0;
+  hudUnsupported_ = true;
+  return false;
 }
 
 void SceneRenderer::AddHudCover(std::size_t firstQuad, std::size_t endQuad) {

@@ -148,6 +148,13 @@ class SceneRenderer : public SceneSystem {
   // The HUD texture of the window's size; false (and the HUD is drawn straight into the
   // frame from then on) if the GL cannot draw into one.
   bool HudTarget();
+  // The UI atlas's levels to the GL (the CPU's copy goes).
+  void UploadAtlas();
+  // The texture and its framebuffer of that size, not yet asked whether they are complete.
+  void MakeHudTarget(int width, int height);
+  // Whether the GL can draw into the HUD texture; if not, both go and the HUD is drawn
+  // straight into the frame from then on.
+  bool CheckHudTarget();
   // Adds to the batch what DrawHud draws, after the HUD quads [firstQuad, endQuad): for
   // each place to draw again the quads that reach into it, then the rectangles that lay
   // the texture over the frame.

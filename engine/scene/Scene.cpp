@@ -200,7 +200,7 @@ void Scene::Tick(double realDt) {
   if (storage_ != nullptr) {
     storage_->Prefs().Tick(storeClock != nullptr ? storeClock() : time_.realtimeSinceStartup);
     // Without threads the file writer works here, a file a frame (a no-op otherwise).
-    storage_->Writer().Pump();
+    if (!FilesHeld()) storage_->Writer().Pump();
   }
 }
 

@@ -86,6 +86,12 @@ class Scene {
   // such a run sets the wall clock here, so the preferences are not rewritten for every
   // second of play (the files at the end are the same; quit writes them).
   double (*storeClock)() = nullptr;
+  // Built without threads, the file writer and the analytics lines work on the game's
+  // thread, at the end of each frame and at its start: in the first this many frames they
+  // leave it to the frames after (a window's first picture comes before its first files).
+  // Nothing waits longer than that: a pause or a flush writes everything at once.
+  std::int64_t filesAfterFrame = 0;
+  bool FilesHeld() const { return time_.frameCount <= filesAfterFrame; }
   int screenWidth = 540;
   int screenHeight = 960;
 
