@@ -331,7 +331,7 @@ std::vector<const engine::Mesh*> AddMeshSet(engine::AssetStore& assets, int coun
       continue;
     }
     engine::Mesh& mesh = assets.AddMesh(engine::Mesh{});
-    later->Add([&mesh, make, i, radius] {
+    later->AddMesh(mesh, [&mesh, make, i, radius] {
       const std::uint64_t version = mesh.version;
       mesh = make(i, radius);
       mesh.version = version + 1;
@@ -345,21 +345,20 @@ void BuildLooks(engine::Scene& scene, const SceneConfig& config, PoolManager& po
                 DeferredStart* later) {
   engine::GameObject& library = scene.CreateObject("BallLooks");
   // Slime maps show their shapes slumped into goo and fruit maps a fruit per level, each
-  // set made once for all maps of its skin; only map 0's set is needed at once.
+  // set made once for all maps of its skin. Left for later, a mesh is made before the
+  // first frame that shows it (DeferredStart): at start, only those of the balls on map 0.
   const auto skinOf = [&config](std::size_t map) {
     return map < config.maps.size() ? config.maps[map].roadModel.themeSkin : ThemeSkin::DEFAULT;
   };
-  const auto laterUnlessFirst = [&](ThemeSkin skin) { return skinOf(0) == skin ? nullptr : later; };
   const float radius = config.ball.radius;
-  std::vector<const engine::Mesh*> meshes =
-      AddMeshSet(assets, kBallShapeCount, MakeBallMesh, radius, laterUnlessFirst(ThemeSkin::DEFAULT));
+  std::vector<const engine::Mesh*> meshes = AddMeshSet(assets, kBallShapeCount, MakeBallMesh, radius, later);
   std::vector<const engine::Mesh*> slimes;
   std::vector<const engine::Mesh*> fruits;
   for (const MapConfig& map : config.maps) {
     if (map.roadModel.themeSkin == ThemeSkin::SLIME && slimes.empty())
-      slimes = AddMeshSet(assets, kBallShapeCount, MakeSlimeMesh, radius, laterUnlessFirst(ThemeSkin::SLIME));
+      slimes = AddMeshSet(assets, kBallShapeCount, MakeSlimeMesh, radius, later);
     if (map.roadModel.themeSkin == ThemeSkin::FRUIT && fruits.empty())
-      fruits = AddMeshSet(assets, kFruitCount, MakeFruitMesh, radius, laterUnlessFirst(ThemeSkin::FRUIT));
+      fruits = AddMeshSet(assets, kFruitCount, MakeFruitMesh, radius, later);
   }
   for (std::size_t i = 0; i < config.ballLooks.size(); ++i) {
     const BallLookConfig& look = config.ballLooks[i];
@@ -550,7 +549,10 @@ GameWorld BuildGame(engine::Scene& scene, const SceneConfig& config, const Build
   engine::GameObject& controllerObject = scene.CreateObject("GameManager");
   GameManager& game = controllerObject.AddComponent<GameManager>();
   world.gameManager = &game;
-  if (later != nullptr) later->game = &game;
+  if (later != nullptr) {
+    later->game = &game;
+    later->scene = &scene;
+  }
   game.skyBoxMat = &world.sky->material;
   for (const ColorConfig& c : config.skyMapColors) game.skyMapColors.emplace_back(c.r, c.g, c.b, c.a);
   game.saveName = config.saveName;

@@ -56,12 +56,12 @@ TEST(DeferredStart, TheFramesAfterTheFirstMakeWhatItLeftAsTheGameMakesItAtOnce) 
   GameRun run{dir.Str(), std::nullopt, {}, Deferred()};
   auto* later = run.scene->GetService<DeferredStart>();
   ASSERT_NE(later, nullptr);
-  // After the first frame: map 0's balls are there, the sounds and the other maps' not.
+  // After the first frame: the start ball's mesh is there, no sound and no other mesh.
   const std::size_t pieces = later->Left();
-  EXPECT_EQ(pieces, run.world.sound->Clips().size() + 16);  // seven clips, the slime and fruit sets
+  EXPECT_EQ(pieces, run.world.sound->Clips().size() + 23);  // seven clips, three sets of eight meshes but one
   for (const auto& clip : run.world.sound->Clips()) EXPECT_TRUE(clip->samples.empty()) << clip->name;
-  for (std::size_t look = 0; look < 8; ++look) EXPECT_EQ(LookMesh(run.world, look).positions, atOnce.positions[look]);
-  for (std::size_t look = 8; look < 24; ++look) EXPECT_TRUE(LookMesh(run.world, look).indices.empty()) << look;
+  EXPECT_EQ(LookMesh(run.world, 0).positions, atOnce.positions[0]);
+  for (std::size_t look = 1; look < 24; ++look) EXPECT_TRUE(LookMesh(run.world, look).indices.empty()) << look;
   // One piece a frame.
   run.Frames(1);
   EXPECT_EQ(later->Left(), pieces - 1);
@@ -72,7 +72,34 @@ TEST(DeferredStart, TheFramesAfterTheFirstMakeWhatItLeftAsTheGameMakesItAtOnce) 
   EXPECT_EQ(made.positions, atOnce.positions);
   EXPECT_EQ(made.indices, atOnce.indices);
   // Filled in place with a new version, so a renderer that saw the empty mesh uploads it.
-  for (std::size_t look = 8; look < 24; ++look) EXPECT_GT(LookMesh(run.world, look).version, 1u) << look;
+  for (std::size_t look = 1; look < 24; ++look) EXPECT_GT(LookMesh(run.world, look).version, 1u) << look;
+}
+
+// A ball of a level not yet seen (a merge, a restored road) is drawn with its mesh the
+// first frame it is shown, whatever the pieces' turn.
+TEST(DeferredStart, AMeshShownBeforeItsTurnIsMadeBeforeThatFrameIsDrawn) {
+  TempDir atOnceDir;
+  std::vector<glm::vec3> atOnce;
+  {
+    GameRun run{atOnceDir.Str()};
+    atOnce = LookMesh(run.world, 5).positions;
+  }
+  TempDir dir;
+  GameRun run{dir.Str(), std::nullopt, {}, Deferred()};
+  auto& later = *run.scene->GetService<DeferredStart>();
+  const engine::Mesh& waiting = LookMesh(run.world, 5);
+  ASSERT_TRUE(waiting.indices.empty());
+  engine::GameObject& shown = run.scene->CreateObject("Shown");
+  shown.AddComponent<engine::MeshFilter>().sharedMesh = &waiting;
+  shown.AddComponent<engine::MeshRenderer>();
+  const std::size_t left = later.Left();
+  run.Frames(1);
+  EXPECT_EQ(waiting.positions, atOnce);
+  EXPECT_EQ(later.Left(), left - 2);  // that mesh and the piece of the frame's turn, a clip
+  // Its own turn comes and passes: nothing is made twice.
+  run.Frames(static_cast<int>(left));
+  EXPECT_EQ(later.Left(), 0u);
+  EXPECT_EQ(waiting.positions, atOnce);
 }
 
 TEST(DeferredStart, AnotherMapShownBeforeItsTurnHasItsBallsInTheFrameItIsDrawn) {
