@@ -161,14 +161,12 @@ void WindowFrame() {
     BenchFrame();
     return;
   }
-  const bool first = g_window->FrameCount() == 0;
+  const std::int64_t frame = g_window->FrameCount();
+  // Asking the GL what it is waits for it to catch up: not before the first frame is drawn.
+  if (frame == 1) std::printf("pinspiral: %s\n", g_window->Describe().c_str());
   g_window->Frame();
-  if (first) {
-    // For the start-up benchmark: when the first frame of the game was drawn.
-    EM_ASM(Module.firstFrameAt = performance.now(););
-    // Asking the GL what it is waits for it to catch up, so that waits for a frame drawn.
-    std::printf("pinspiral: %s\n", g_window->Describe().c_str());
-  }
+  // For the start-up benchmark: when the first frame of the game was drawn.
+  if (frame == 0) EM_ASM(Module.firstFrameAt = performance.now(););
   SyncIfWanted();
 }
 

@@ -108,8 +108,8 @@ bool SceneRenderer::StartInit(std::string* error) {
                          {{kUiPosition, "aPosition"}, {kUiUv, "aUv"}, {kUiColor, "aColor"}, {kUiShape, "aShape"}});
   gl_.Flush();
   if (!Prepare(error)) return false;
-  // The HUD's texture for the window as it opened; FinishInit asks whether the GL can
-  // draw into it, so the first frame need not wait for that answer.
+  // The HUD's texture for the window as it opened; whether the GL can draw into it is
+  // asked after the first frame, so that frame need not wait for the answer.
   MakeHudTarget(std::max(window_.Width(), 1), std::max(window_.Height(), 1));
 
   gl_.GenBuffers(1, &instanceBuffer_);
@@ -159,18 +159,22 @@ bool SceneRenderer::FinishInit(std::string* error) {
   meshUniforms_.skyAmbient = meshProgram_.Uniform("uSkyAmbient");
   meshUniforms_.groundAmbient = meshProgram_.Uniform("uGroundAmbient");
   plainMatrix_ = plainProgram_.Uniform("uMatrix");
-  if (hudTexture_ != 0) CheckHudTarget();
-
   gl_.UseProgram(0);
-  if (const GLenum fault = gl_.GetError(); fault != GL_NO_ERROR) {
-    *error = "OpenGL error " + std::to_string(fault) + " while setting up the renderer";
-    return false;
-  }
   // The atlas goes after the questions above: a browser's GL answers them only once it
   // has done everything sent before them, and the first frame is the first to use it.
   UploadAtlas();
   ready_ = true;
   return true;
+}
+
+// Each question to a browser's GL waits for it to catch up, behind whatever else its
+// process is busy with: the ones the first frame can do without are asked before the
+// second, when the first has been drawn.
+void SceneRenderer::CheckAfterFirstFrame() {
+  if (const GLenum fault = gl_.GetError(); fault != GL_NO_ERROR)
+    std::fprintf(stderr, "pinspiral: OpenGL error %u while setting up the renderer or drawing the first frame\n",
+                 static_cast<unsigned>(fault));
+  if (hudTexture_ != 0) CheckHudTarget();
 }
 
 void SceneRenderer::UploadAtlas() {
@@ -254,6 +258,7 @@ void SceneRenderer::Stream(GLenum target, GLuint buffer, std::size_t bytes, cons
 
 void SceneRenderer::Draw() {
   if (!ready_ || scene_ == nullptr) return;
+  if (++framesDrawn_ == 2) CheckAfterFirstFrame();
   stats_ = FrameStats{};
   Rescan();
   Camera* camera = scene_->mainCamera;
@@ -355,8 +360,9 @@ void SceneRenderer::MakeHudTarget(int width, int height) {
   hudCache_.Invalidate();
 }
 
-// Asking the GL waits for it to have done everything sent before: at start-up this is
-// asked right after the programs, which have waited for it already.
+// Asking the GL waits for it to have done everything sent before: the texture made at
+// start-up is asked about before the second frame (its first frame, should the GL not
+// draw into it, shows no HUD).
 bool SceneRenderer::CheckHudTarget() {
   GLint previous = 0;
   gl_.GetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);

@@ -150,6 +150,8 @@ class SceneRenderer : public SceneSystem {
   bool HudTarget();
   // The UI atlas's levels to the GL (the CPU's copy goes).
   void UploadAtlas();
+  // The GL's errors since start-up (reported) and whether the HUD texture can be drawn into.
+  void CheckAfterFirstFrame();
   // The texture and its framebuffer of that size, not yet asked whether they are complete.
   void MakeHudTarget(int width, int height);
   // Whether the GL can draw into the HUD texture; if not, both go and the HUD is drawn
@@ -239,6 +241,7 @@ class SceneRenderer : public SceneSystem {
   FrameStats stats_;
   bool started_ = false;  // StartInit done
   bool ready_ = false;    // FinishInit done
+  std::int64_t framesDrawn_ = 0;
   bool drawing_ = true;
   unsigned leftOut_ = 0;
 };
