@@ -39,27 +39,6 @@ void NotifyEnter(GameObject& object, Collider& other) {
 
 }  // namespace
 
-PhysicsWorld::ShapeParams PhysicsWorld::ParamsOf(const Collider& collider) {
-  ShapeParams params;
-  params.center = collider.center;
-  switch (collider.GetShape()) {
-    case Collider::Shape::Sphere:
-      params.radius = static_cast<const SphereCollider&>(collider).radius;
-      break;
-    case Collider::Shape::Capsule: {
-      const auto& capsule = static_cast<const CapsuleCollider&>(collider);
-      params.radius = capsule.radius;
-      params.height = capsule.height;
-      params.direction = capsule.direction;
-      break;
-    }
-    case Collider::Shape::Box:
-      params.size = static_cast<const BoxCollider&>(collider).size;
-      break;
-  }
-  return params;
-}
-
 PhysicsWorld::~PhysicsWorld() {
   for (Collider* collider : colliders_) collider->world_ = nullptr;
 }
@@ -69,15 +48,23 @@ void PhysicsWorld::Add(Collider& collider) {
   collider.world_ = this;
   collider.worldIndex_ = static_cast<std::uint32_t>(colliders_.size());
   collider.id_ = nextId_++;
-  collider.movedLastStep_ = false;
   colliders_.push_back(&collider);
   switchedOn_.push_back(IsLive(collider) ? 1 : 0);
+  reshaped_.push_back(1);
+  Proxy proxy;
+  proxy.collider = &collider;
+  proxy.transform = &collider.transform();
+  proxies_.push_back(proxy);
+  changed_.push_back(1);
+  entryStale_.push_back(1);
   orderDirty_ = true;
 }
 
 void PhysicsWorld::Switched(const Collider& collider) {
   switchedOn_[collider.worldIndex_] = IsLive(collider) ? 1 : 0;
 }
+
+void PhysicsWorld::Reshaped(const Collider& collider) { reshaped_[collider.worldIndex_] = 1; }
 
 void PhysicsWorld::Remove(Collider& collider) {
   const std::uint32_t index = collider.worldIndex_;
@@ -86,9 +73,18 @@ void PhysicsWorld::Remove(Collider& collider) {
   Collider* last = colliders_.back();
   colliders_[index] = last;
   switchedOn_[index] = switchedOn_.back();
+  reshaped_[index] = reshaped_.back();
+  // The proxy goes with its collider: it holds where the collider stood at the last step.
+  proxies_[index] = proxies_.back();
+  changed_[index] = changed_.back();
+  entryStale_[index] = entryStale_.back();
   last->worldIndex_ = index;
   colliders_.pop_back();
   switchedOn_.pop_back();
+  reshaped_.pop_back();
+  proxies_.pop_back();
+  changed_.pop_back();
+  entryStale_.pop_back();
   collider.world_ = nullptr;
   orderDirty_ = true;
 }
@@ -108,91 +104,108 @@ void PhysicsWorld::PhysicsStep() {
 
 void PhysicsWorld::GatherProxies() {
   const std::size_t count = colliders_.size();
-  proxies_.resize(count);
-  // A collider joined or left: every slot may hold another collider than last step.
+  // A collider joined or left: every sweep entry may name another proxy than last step,
+  // and every collider is taken as new.
   const bool regrouped = orderDirty_ || sweep_.size() != count;
   if (regrouped) {
     sweep_.resize(count);
     for (std::size_t i = 0; i < count; ++i) sweep_[i].proxy = static_cast<std::uint32_t>(i);
     orderDirty_ = false;
   }
+  // Components are never removed, so the bodies are looked up again only when some
+  // object gained one.
+  const std::uint64_t componentsAdded = GameObject::ComponentsAdded();
+  const bool bodiesStale = componentsAdded != componentsSeen_;
+  componentsSeen_ = componentsAdded;
 
   anyChanged_ = regrouped;
+  std::fill(changed_.begin(), changed_.end(), std::uint8_t{0});
   glm::vec3 sum{0.0f};
   glm::vec3 sumSquares{0.0f};
   float live = 0.0f;
   constexpr std::size_t kAhead = 4;
   for (std::size_t i = 0; i < count; ++i) {
-    if (i + kAhead < count && switchedOn_[i + kAhead] != 0) {
-      // The collider and its transform (as the last step found it), a few ahead.
-      PINSPIRAL_PREFETCH(colliders_[i + kAhead]);
-      PINSPIRAL_PREFETCH(proxies_[i + kAhead].transform);
-    }
+    if (i + kAhead < count && switchedOn_[i + kAhead] != 0) PINSPIRAL_PREFETCH(proxies_[i + kAhead].transform);
     Proxy& proxy = proxies_[i];
     const bool wasLive = proxy.live && !regrouped;
-    if (switchedOn_[i] == 0 && !wasLive && !regrouped) {
-      // Off now and at the last step, where it was already handled as off below: nothing
-      // to read or do.
-      proxy.changed = false;
+    if (switchedOn_[i] == 0) {
+      // Off now and at the last step, where it was already handled as off: nothing to
+      // read or do.
+      if (!wasLive && !regrouped) continue;
+      // Switched off: when it comes back its sweep starts where it stands then.
+      proxy.live = false;
+      proxy.movedLastStep = false;
+      changed_[i] = wasLive ? 1 : 0;
+      entryStale_[i] = 1;
+      anyChanged_ = anyChanged_ || wasLive;
+      continue;
+    }
+    const std::uint64_t poseVersion = proxy.transform->WorldVersion();
+    // Nothing of it changed since the last step, where it stood still: the same shape,
+    // bounds and middle, no travel (its centre is where the last step left it), so the
+    // step has nothing to do for it. Most colliders (pins, triggers, parked balls) and
+    // the balls at the second step of a frame stand so.
+    if (wasLive && !bodiesStale && reshaped_[i] == 0 && proxy.poseVersion == poseVersion &&
+        proxy.displacement == glm::vec3(0.0f)) {
+      const glm::vec3 mid = proxy.mid;
+      sum += mid;
+      sumSquares += mid * mid;
+      live += 1.0f;
       continue;
     }
     Collider& collider = *colliders_[i];
     const bool wasMover = proxy.mover;
     const bool wasTrigger = proxy.trigger;
-    proxy.collider = &collider;
-    proxy.transform = &collider.transform();
-    proxy.live = switchedOn_[i] != 0;
-    proxy.changed = wasLive != proxy.live;
-    if (proxy.live) {
-      const std::uint64_t poseVersion = collider.transform().WorldVersion();
-      const ShapeParams params = ParamsOf(collider);
-      bool moved = false;
-      bool rebuilt = false;
-      if (!wasLive || proxy.poseVersion != poseVersion || !(proxy.params == params)) {
-        moved = physics::UpdateWorldShape(collider, proxy.shape);
-        rebuilt = true;
-        proxy.poseVersion = poseVersion;
-        proxy.params = params;
-      }
-      const bool wasStill = proxy.displacement == glm::vec3(0.0f);
-      proxy.trigger = collider.isTrigger;
+    const bool refresh = !wasLive || bodiesStale || reshaped_[i] != 0;
+    if (refresh) {
+      proxy.params = physics::ParamsOf(collider);
+      proxy.trigger = collider.IsTrigger();
       proxy.mover = collider.Body() != nullptr;
-      proxy.displacement = glm::vec3(0.0f);
-      if (proxy.mover && collider.movedLastStep_) proxy.displacement = proxy.shape.center - collider.previousCenter_;
-      const bool still = proxy.displacement == glm::vec3(0.0f);
-      proxy.changed = moved || !wasLive || proxy.mover != wasMover || proxy.trigger != wasTrigger || !still;
-      // The same shape, still now and at the last step: the bounds are the shape's own
-      // (taking away a zero travel leaves every bound as it is), the very values the last
-      // step found, and so is their middle. Most colliders (pins, triggers) stand so.
-      if (rebuilt || !wasStill || !still) {
-        proxy.bounds = physics::ShapeBounds(proxy.shape);
-        proxy.bounds.lo = glm::min(proxy.bounds.lo, proxy.bounds.lo - proxy.displacement);
-        proxy.bounds.hi = glm::max(proxy.bounds.hi, proxy.bounds.hi - proxy.displacement);
-        proxy.mid = 0.5f * (proxy.bounds.lo + proxy.bounds.hi);
-      }
-      // A collider whose pose went bad (NaN, infinity) takes part in nothing.
-      const glm::vec3 mid = proxy.mid;
-      proxy.live = std::isfinite(mid.x) && std::isfinite(mid.y) && std::isfinite(mid.z);
-      if (proxy.live) {
-        sum += mid;
-        sumSquares += mid * mid;
-        live += 1.0f;
-      }
+      reshaped_[i] = 0;
     }
-    anyChanged_ = anyChanged_ || proxy.changed;
+    bool moved = false;
+    bool rebuilt = false;
+    if (refresh || proxy.poseVersion != poseVersion) {
+      moved = physics::UpdateWorldShape(proxy.params, *proxy.transform, proxy.shape);
+      rebuilt = true;
+      proxy.poseVersion = poseVersion;
+    }
+    const bool wasStill = proxy.displacement == glm::vec3(0.0f);
+    proxy.displacement = glm::vec3(0.0f);
+    if (proxy.mover && proxy.movedLastStep) proxy.displacement = proxy.shape.center - proxy.previousCenter;
+    const bool still = proxy.displacement == glm::vec3(0.0f);
+    const bool changed = moved || !wasLive || proxy.mover != wasMover || proxy.trigger != wasTrigger || !still;
+    // The same shape, still now and at the last step: the bounds are the shape's own
+    // (taking away a zero travel leaves every bound as it is), the very values the last
+    // step found, and so is their middle.
+    if (rebuilt || !wasStill || !still) {
+      proxy.bounds = physics::ShapeBounds(proxy.shape);
+      proxy.bounds.lo = glm::min(proxy.bounds.lo, proxy.bounds.lo - proxy.displacement);
+      proxy.bounds.hi = glm::max(proxy.bounds.hi, proxy.bounds.hi - proxy.displacement);
+      proxy.mid = 0.5f * (proxy.bounds.lo + proxy.bounds.hi);
+    }
+    entryStale_[i] = 1;
+    // A collider whose pose went bad (NaN, infinity) takes part in nothing.
+    const glm::vec3 mid = proxy.mid;
+    proxy.live = std::isfinite(mid.x) && std::isfinite(mid.y) && std::isfinite(mid.z);
+    changed_[i] = changed ? 1 : 0;
+    anyChanged_ = anyChanged_ || changed;
     if (!proxy.live) {
-      // Switched off: when it comes back its sweep starts where it stands then.
-      collider.movedLastStep_ = false;
+      proxy.movedLastStep = false;
       continue;
     }
-    collider.previousCenter_ = proxy.shape.center;
-    collider.movedLastStep_ = proxy.mover;
+    sum += mid;
+    sumSquares += mid * mid;
+    live += 1.0f;
+    proxy.previousCenter = proxy.shape.center;
+    proxy.movedLastStep = proxy.mover;
   }
 
   // Sweep along the axis where the colliders spread most: the road's loops stack along y
   // while one loop spans x and z, and which one is longest depends on the loop count.
   // A new axis must win clearly: x and z spread alike around the road's axis, and
   // flipping between them every step would make each sort a full one.
+  const int axisBefore = sweepAxis_;
   if (live > 0.0f) {
     const glm::vec3 mean = sum / live;
     const glm::vec3 spread = sumSquares / live - mean * mean;
@@ -200,9 +213,12 @@ void PhysicsWorld::GatherProxies() {
     if (spread[widest] > 1.25f * spread[sweepAxis_]) sweepAxis_ = widest;
   }
   const int axis = sweepAxis_;
+  const bool rewriteAll = regrouped || axis != axisBefore;
   const int other1 = (axis + 1) % 3;
   const int other2 = (axis + 2) % 3;
   for (SweepEntry& entry : sweep_) {
+    if (!rewriteAll && entryStale_[entry.proxy] == 0) continue;
+    entryStale_[entry.proxy] = 0;
     const Proxy& proxy = proxies_[entry.proxy];
     if (!proxy.live) {
       entry.lo = kNotInSweep;
@@ -261,11 +277,9 @@ void PhysicsWorld::FindContacts() {
                                static_cast<std::uint32_t>(first.lo2 <= second.hi2) &
                                static_cast<std::uint32_t>(second.lo2 <= first.hi2);
     if (((first.flags | second.flags) & (both * meet)) != both) return;
-    const Proxy& p = proxies_[first.proxy];
-    const Proxy& q = proxies_[second.proxy];
     // Two shapes of one object never touch each other.
-    if (&p.collider->gameObject() == &q.collider->gameObject()) return;
-    TestPair(p, q);
+    if (&proxies_[first.proxy].collider->gameObject() == &proxies_[second.proxy].collider->gameObject()) return;
+    TestPair(first.proxy, second.proxy);
   };
   for (std::size_t a = 0; a < live; ++a) {
     const SweepEntry& first = sweep_[a];
@@ -286,9 +300,11 @@ void PhysicsWorld::FindContacts() {
   std::sort(entered_.begin(), entered_.end(), [](const Entered& x, const Entered& y) { return x.key < y.key; });
 }
 
-void PhysicsWorld::TestPair(const Proxy& first, const Proxy& second) {
+void PhysicsWorld::TestPair(std::uint32_t firstIndex, std::uint32_t secondIndex) {
+  const Proxy& first = proxies_[firstIndex];
+  const Proxy& second = proxies_[secondIndex];
   const std::uint64_t key = PairKey(first.collider->id_, second.collider->id_);
-  if (!first.changed && !second.changed) {
+  if (changed_[firstIndex] == 0 && changed_[secondIndex] == 0) {
     // Neither moved nor changed since the last step, so the pair stands as it stood.
     if (previousContacts_.Contains(key)) currentContacts_.Insert(key);
     return;
@@ -339,17 +355,16 @@ void PhysicsWorld::Dispatch() {
   dispatching_ = false;
 }
 
-const physics::WorldShape& PhysicsWorld::ShapeNow(std::size_t index, physics::WorldShape& scratch) const {
-  const Collider& collider = *colliders_[index];
+bool PhysicsWorld::ShapeStands(std::size_t index) const {
   // Balls move once a frame and the queries come between the step and the moves, so
   // the step's shape usually still stands.
-  if (index < proxies_.size()) {
-    const Proxy& proxy = proxies_[index];
-    if (proxy.collider == &collider && proxy.live && proxy.poseVersion == collider.transform().WorldVersion() &&
-        proxy.params == ParamsOf(collider))
-      return proxy.shape;
-  }
-  scratch = physics::MakeWorldShape(collider);
+  const Proxy& proxy = proxies_[index];
+  return proxy.live && reshaped_[index] == 0 && proxy.poseVersion == proxy.transform->WorldVersion();
+}
+
+const physics::WorldShape& PhysicsWorld::ShapeNow(std::size_t index, physics::WorldShape& scratch) const {
+  if (ShapeStands(index)) return proxies_[index].shape;
+  scratch = physics::MakeWorldShape(*colliders_[index]);
   return scratch;
 }
 
@@ -358,18 +373,33 @@ std::size_t PhysicsWorld::OverlapCapsule(glm::vec3 a, glm::vec3 b, float radius,
   if (out != nullptr) out->clear();
   // The game asks a few of these per frame; one pass over the colliders is cheap enough.
   const physics::WorldShape capsule = physics::MakeCapsuleShape(a, b, radius);
+  // A collider whose step bounds (which hold its shape) stay clear of the capsule's by a
+  // margin far above rounding cannot overlap it, so the exact test is left for the near
+  // ones. The margin grows with the size of the coordinates, where rounding does.
+  physics::Bounds reach = physics::ShapeBounds(capsule);
+  const glm::vec3 magnitude = glm::max(glm::abs(reach.lo), glm::abs(reach.hi));
+  const float margin = 1e-3f * (1.0f + std::max({magnitude.x, magnitude.y, magnitude.z}));
+  reach.lo -= glm::vec3(margin);
+  reach.hi += glm::vec3(margin);
   physics::WorldShape scratch;
   std::size_t found = 0;
   constexpr std::size_t kAhead = 4;
   for (std::size_t i = 0; i < colliders_.size(); ++i) {
-    if (i + kAhead < colliders_.size() && switchedOn_[i + kAhead] != 0) {
-      PINSPIRAL_PREFETCH(colliders_[i + kAhead]);
-      if (i + kAhead < proxies_.size()) PINSPIRAL_PREFETCH(proxies_[i + kAhead].transform);
-    }
+    if (i + kAhead < colliders_.size() && switchedOn_[i + kAhead] != 0) PINSPIRAL_PREFETCH(proxies_[i + kAhead].transform);
     if (switchedOn_[i] == 0) continue;
+    const physics::WorldShape* shape = &scratch;
+    if (ShapeStands(i)) {
+      const Proxy& proxy = proxies_[i];
+      if (!(proxy.bounds.lo.x <= reach.hi.x && reach.lo.x <= proxy.bounds.hi.x && proxy.bounds.lo.y <= reach.hi.y &&
+            reach.lo.y <= proxy.bounds.hi.y && proxy.bounds.lo.z <= reach.hi.z && reach.lo.z <= proxy.bounds.hi.z))
+        continue;
+      shape = &proxy.shape;
+    } else {
+      scratch = physics::MakeWorldShape(*colliders_[i]);
+    }
     Collider* collider = colliders_[i];
     if (!OnMask(*collider, mask)) continue;
-    if (!physics::Overlaps(ShapeNow(i, scratch), capsule)) continue;
+    if (!physics::Overlaps(*shape, capsule)) continue;
     ++found;
     if (out != nullptr) out->push_back(collider);
   }

@@ -75,37 +75,33 @@ class PhysicsWorld : public SceneSystem {
   // The collider was enabled or disabled, or its object activated or deactivated.
   void Switched(const Collider& collider);
 
-  // A collider as this step sees it. Movers carry their travel since the last step and
-  // bounds that cover the whole travel.
-  // What a collider's world shape is made from besides its transform.
-  struct ShapeParams {
-    glm::vec3 center{0.0f};
-    glm::vec3 size{0.0f};
-    float radius = 0.0f;
-    float height = 0.0f;
-    int direction = 0;
-    bool operator==(const ShapeParams&) const = default;
-  };
-  static ShapeParams ParamsOf(const Collider& collider);
+  // The collider's shape or trigger flag was set (Collider::Reshaped).
+  void Reshaped(const Collider& collider);
+
+  // A collider as this step sees it, indexed like colliders_ (Remove moves the last one
+  // into the gap, as it does the collider). Movers carry their travel since the last step
+  // and bounds that cover the whole travel. What a step reads of a collider that stands
+  // still comes first, so such a collider costs one line of this and its transform chain.
   struct Proxy {
-    Collider* collider = nullptr;
-    // The collider's transform, for looking ahead at the next step.
+    // The collider's transform (a component keeps its object).
     const Transform* transform = nullptr;
-    physics::WorldShape shape;
     // The shape is rebuilt only when the transform chain or the parameters changed: most
     // colliders (pins, triggers) never move, and balls move once a frame while several
     // steps may run in it.
     std::uint64_t poseVersion = 0;
-    ShapeParams params;
-    glm::vec3 displacement{0.0f};
-    physics::Bounds bounds;
     // The middle of bounds, where the sweep axis is chosen from.
     glm::vec3 mid{0.0f};
+    glm::vec3 displacement{0.0f};
     bool live = false;
     bool mover = false;
     bool trigger = false;
-    // Moved, reshaped, switched or joined since the last step.
-    bool changed = true;
+    // Whether previousCenter is where the shape's centre stood at the last physics step.
+    bool movedLastStep = false;
+    glm::vec3 previousCenter{0.0f};
+    physics::Bounds bounds;
+    Collider* collider = nullptr;
+    physics::WorldShape shape;
+    physics::ShapeParams params;
   };
   // A collider's bounds, along the sweep axis first. The entries stay in sweep order
   // between steps and hold all that the sweep's inner loop reads, so it walks one short
@@ -126,24 +122,36 @@ class PhysicsWorld : public SceneSystem {
     Collider* other = nullptr;
   };
 
-  // Where collider index stands now: the last step's shape when nothing of it changed
-  // since (the same value MakeWorldShape gives), else made afresh in scratch.
+  // Whether the last step's shape of collider index is still where it stands (the same
+  // value MakeWorldShape gives).
+  bool ShapeStands(std::size_t index) const;
+  // Where collider index stands now: the last step's shape when it stands, else made
+  // afresh in scratch.
   const physics::WorldShape& ShapeNow(std::size_t index, physics::WorldShape& scratch) const;
   void GatherProxies();
   void SortAlongSweepAxis();
   void FindContacts();
-  void TestPair(const Proxy& first, const Proxy& second);
+  void TestPair(std::uint32_t firstIndex, std::uint32_t secondIndex);
   void Dispatch();
 
   std::vector<Collider*> colliders_;
   // Indexed like colliders_: 1 where the collider is enabled on an active object, kept by
   // Switched(), so the step and the queries skip the others without touching them.
   std::vector<std::uint8_t> switchedOn_;
+  // Indexed like colliders_: 1 where a shape setter ran since the step last read the
+  // collider's parameters.
+  std::vector<std::uint8_t> reshaped_;
   std::uint64_t contacts_ = 0;
 
-  // Step buffers, kept between steps so a steady step allocates nothing: proxies_ is
-  // indexed like colliders_, sweep_ is in sweep order.
+  // Step buffers, kept between steps so a steady step allocates nothing: proxies_ and
+  // changed_ are indexed like colliders_, sweep_ is in sweep order.
   std::vector<Proxy> proxies_;
+  // Moved, reshaped, switched or joined since the last step.
+  std::vector<std::uint8_t> changed_;
+  // The sweep entry no longer holds the proxy's bounds and flags.
+  std::vector<std::uint8_t> entryStale_;
+  // GameObject::ComponentsAdded when the step last looked for the colliders' bodies.
+  std::uint64_t componentsSeen_ = 0;
   std::vector<SweepEntry> sweep_;
   // Positions in sweep_ of the triggers and of the movers, in sweep order (reused).
   std::vector<std::uint32_t> triggerOrder_;
