@@ -14,8 +14,6 @@
 namespace engine {
 namespace {
 
-constexpr float kNotInSweep = std::numeric_limits<float>::infinity();
-constexpr std::uint32_t kMoverFlag = 1u;
 constexpr std::uint32_t kTriggerFlag = 2u;
 
 std::uint64_t PairKey(std::uint32_t a, std::uint32_t b) {
@@ -56,7 +54,6 @@ void PhysicsWorld::Add(Collider& collider) {
   proxy.transform = &collider.transform();
   proxies_.push_back(proxy);
   changed_.push_back(1);
-  entryStale_.push_back(1);
   orderDirty_ = true;
 }
 
@@ -77,14 +74,12 @@ void PhysicsWorld::Remove(Collider& collider) {
   // The proxy goes with its collider: it holds where the collider stood at the last step.
   proxies_[index] = proxies_.back();
   changed_[index] = changed_.back();
-  entryStale_[index] = entryStale_.back();
   last->worldIndex_ = index;
   colliders_.pop_back();
   switchedOn_.pop_back();
   reshaped_.pop_back();
   proxies_.pop_back();
   changed_.pop_back();
-  entryStale_.pop_back();
   collider.world_ = nullptr;
   orderDirty_ = true;
 }
@@ -95,23 +90,15 @@ void PhysicsWorld::PhysicsStep() {
   // The later steps of a frame usually find nothing moved (balls move once a frame, in
   // Update); then every pair stands as it stood and nothing new can touch.
   entered_.clear();
-  if (anyChanged_) {
-    SortAlongSweepAxis();
-    FindContacts();
-  }
+  if (anyChanged_) FindContacts();
   Dispatch();
 }
 
 void PhysicsWorld::GatherProxies() {
   const std::size_t count = colliders_.size();
-  // A collider joined or left: every sweep entry may name another proxy than last step,
-  // and every collider is taken as new.
-  const bool regrouped = orderDirty_ || sweep_.size() != count;
-  if (regrouped) {
-    sweep_.resize(count);
-    for (std::size_t i = 0; i < count; ++i) sweep_[i].proxy = static_cast<std::uint32_t>(i);
-    orderDirty_ = false;
-  }
+  // A collider joined or left: every collider is taken as new.
+  const bool regrouped = orderDirty_;
+  orderDirty_ = false;
   // Components are never removed, so the bodies are looked up again only when some
   // object gained one.
   const std::uint64_t componentsAdded = GameObject::ComponentsAdded();
@@ -119,10 +106,10 @@ void PhysicsWorld::GatherProxies() {
   componentsSeen_ = componentsAdded;
 
   anyChanged_ = regrouped;
+  stillDirty_ = stillDirty_ || regrouped;
+  anyMoverTrigger_ = false;
+  movers_.clear();
   std::fill(changed_.begin(), changed_.end(), std::uint8_t{0});
-  glm::vec3 sum{0.0f};
-  glm::vec3 sumSquares{0.0f};
-  float live = 0.0f;
   constexpr std::size_t kAhead = 4;
   for (std::size_t i = 0; i < count; ++i) {
     if (i + kAhead < count && switchedOn_[i + kAhead] != 0) PINSPIRAL_PREFETCH(proxies_[i + kAhead].transform);
@@ -133,10 +120,10 @@ void PhysicsWorld::GatherProxies() {
       // read or do.
       if (!wasLive && !regrouped) continue;
       // Switched off: when it comes back its sweep starts where it stands then.
+      if (wasLive && !proxy.mover) stillDirty_ = true;
       proxy.live = false;
       proxy.movedLastStep = false;
       changed_[i] = wasLive ? 1 : 0;
-      entryStale_[i] = 1;
       anyChanged_ = anyChanged_ || wasLive;
       continue;
     }
@@ -147,10 +134,10 @@ void PhysicsWorld::GatherProxies() {
     // the balls at the second step of a frame stand so.
     if (wasLive && !bodiesStale && reshaped_[i] == 0 && proxy.poseVersion == poseVersion &&
         proxy.displacement == glm::vec3(0.0f)) {
-      const glm::vec3 mid = proxy.mid;
-      sum += mid;
-      sumSquares += mid * mid;
-      live += 1.0f;
+      if (proxy.mover) {
+        movers_.push_back(static_cast<std::uint32_t>(i));
+        anyMoverTrigger_ = anyMoverTrigger_ || proxy.trigger;
+      }
       continue;
     }
     Collider& collider = *colliders_[i];
@@ -184,119 +171,147 @@ void PhysicsWorld::GatherProxies() {
       proxy.bounds.hi = glm::max(proxy.bounds.hi, proxy.bounds.hi - proxy.displacement);
       proxy.mid = 0.5f * (proxy.bounds.lo + proxy.bounds.hi);
     }
-    entryStale_[i] = 1;
     // A collider whose pose went bad (NaN, infinity) takes part in nothing.
     const glm::vec3 mid = proxy.mid;
     proxy.live = std::isfinite(mid.x) && std::isfinite(mid.y) && std::isfinite(mid.z);
+    // The grid holds the bounds and flags of the colliders that are not movers.
+    if (!proxy.mover || (wasLive && !wasMover)) stillDirty_ = true;
     changed_[i] = changed ? 1 : 0;
     anyChanged_ = anyChanged_ || changed;
     if (!proxy.live) {
       proxy.movedLastStep = false;
       continue;
     }
-    sum += mid;
-    sumSquares += mid * mid;
-    live += 1.0f;
     proxy.previousCenter = proxy.shape.center;
     proxy.movedLastStep = proxy.mover;
-  }
-
-  // Sweep along the axis where the colliders spread most: the road's loops stack along y
-  // while one loop spans x and z, and which one is longest depends on the loop count.
-  // A new axis must win clearly: x and z spread alike around the road's axis, and
-  // flipping between them every step would make each sort a full one.
-  const int axisBefore = sweepAxis_;
-  if (live > 0.0f) {
-    const glm::vec3 mean = sum / live;
-    const glm::vec3 spread = sumSquares / live - mean * mean;
-    const int widest = spread.x >= spread.y && spread.x >= spread.z ? 0 : (spread.y >= spread.z ? 1 : 2);
-    if (spread[widest] > 1.25f * spread[sweepAxis_]) sweepAxis_ = widest;
-  }
-  const int axis = sweepAxis_;
-  const bool rewriteAll = regrouped || axis != axisBefore;
-  const int other1 = (axis + 1) % 3;
-  const int other2 = (axis + 2) % 3;
-  for (SweepEntry& entry : sweep_) {
-    if (!rewriteAll && entryStale_[entry.proxy] == 0) continue;
-    entryStale_[entry.proxy] = 0;
-    const Proxy& proxy = proxies_[entry.proxy];
-    if (!proxy.live) {
-      entry.lo = kNotInSweep;
-      entry.hi = kNotInSweep;
-      entry.flags = 0;
-      continue;
+    if (proxy.mover) {
+      movers_.push_back(static_cast<std::uint32_t>(i));
+      anyMoverTrigger_ = anyMoverTrigger_ || proxy.trigger;
     }
-    entry.lo = proxy.bounds.lo[axis];
-    entry.hi = proxy.bounds.hi[axis];
-    entry.lo1 = proxy.bounds.lo[other1];
-    entry.hi1 = proxy.bounds.hi[other1];
-    entry.lo2 = proxy.bounds.lo[other2];
-    entry.hi2 = proxy.bounds.hi[other2];
-    entry.flags = (proxy.mover ? kMoverFlag : 0u) | (proxy.trigger ? kTriggerFlag : 0u);
   }
 }
 
-// Insertion sort: colliders move little between steps, so the order kept from the last
-// step is nearly sorted and this costs about one comparison per collider (a change of
-// axis costs one full sort).
-void PhysicsWorld::SortAlongSweepAxis() {
-  for (std::size_t i = 1; i < sweep_.size(); ++i) {
-    const SweepEntry item = sweep_[i];
-    std::size_t j = i;
-    for (; j > 0 && sweep_[j - 1].lo > item.lo; --j) sweep_[j] = sweep_[j - 1];
-    sweep_[j] = item;
+void PhysicsWorld::BuildStillGrid() {
+  stillDirty_ = false;
+  still_.clear();
+  physics::Bounds box;
+  float largestEdge = 0.0f;
+  for (std::size_t i = 0; i < proxies_.size(); ++i) {
+    const Proxy& proxy = proxies_[i];
+    if (!proxy.live || proxy.mover) continue;
+    if (still_.empty()) box = proxy.bounds;
+    box.lo = glm::min(box.lo, proxy.bounds.lo);
+    box.hi = glm::max(box.hi, proxy.bounds.hi);
+    const glm::vec3 edge = proxy.bounds.hi - proxy.bounds.lo;
+    largestEdge = std::max({largestEdge, edge.x, edge.y, edge.z});
+    still_.push_back(StillEntry{proxy.bounds, static_cast<std::uint32_t>(i), proxy.trigger ? kTriggerFlag : 0u});
   }
+  seen_.assign(still_.size(), 0);
+  visit_ = 0;
+  // Cells about as large as the largest collider, so each lies in a few cells and a
+  // mover's bounds cover a few; a road with far-flung colliders gets coarser cells
+  // rather than more than kMaxCells along an axis.
+  constexpr int kMaxCells = 32;
+  const glm::vec3 extent = box.hi - box.lo;
+  gridOrigin_ = box.lo;
+  std::size_t cells = 1;
+  for (int axis = 0; axis < 3; ++axis) {
+    int n = 1;
+    if (largestEdge > 0.0f && extent[axis] > 0.0f && std::isfinite(extent[axis]))
+      n = static_cast<int>(std::min(std::ceil(extent[axis] / largestEdge), static_cast<float>(kMaxCells)));
+    n = std::max(n, 1);
+    gridCells_[axis] = n;
+    cellsPerUnit_[axis] = n > 1 ? static_cast<float>(n) / extent[axis] : 0.0f;
+    cells *= static_cast<std::size_t>(n);
+  }
+  // Counted, then filled: each entry goes into every cell its bounds reach.
+  cellStart_.assign(cells + 1, 0);
+  auto forEachCell = [this](const physics::Bounds& bounds, auto&& visit) {
+    const int x0 = CellOf(bounds.lo.x, 0), x1 = CellOf(bounds.hi.x, 0);
+    const int y0 = CellOf(bounds.lo.y, 1), y1 = CellOf(bounds.hi.y, 1);
+    const int z0 = CellOf(bounds.lo.z, 2), z1 = CellOf(bounds.hi.z, 2);
+    for (int z = z0; z <= z1; ++z)
+      for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x)
+          visit(static_cast<std::size_t>((z * gridCells_[1] + y) * gridCells_[0] + x));
+  };
+  for (const StillEntry& entry : still_) forEachCell(entry.bounds, [this](std::size_t cell) { ++cellStart_[cell + 1]; });
+  for (std::size_t c = 0; c < cells; ++c) cellStart_[c + 1] += cellStart_[c];
+  cellItems_.assign(cellStart_[cells], 0);
+  std::vector<std::uint32_t>& fill = seen_;  // borrowed as the cursor of each cell, then cleared
+  fill.assign(cells, 0);
+  for (std::uint32_t e = 0; e < still_.size(); ++e)
+    forEachCell(still_[e].bounds, [&](std::size_t cell) { cellItems_[cellStart_[cell] + fill[cell]++] = e; });
+  seen_.assign(still_.size(), 0);
 }
 
-// Broad phase: sort and sweep over the bounds of each collider's whole travel this step.
-// The game has about a hundred colliders packed along one road (balls a ball apart,
-// pins a little further), so a grid or tree would hand the same neighbours to the
-// narrow phase; one pass over a short, nearly sorted array costs less, needs no cell
-// size, and allocates nothing once the arrays have grown.
+int PhysicsWorld::CellOf(float v, int axis) const {
+  const float t = (v - gridOrigin_[axis]) * cellsPerUnit_[axis];
+  const int last = gridCells_[axis] - 1;
+  if (!(t > 0.0f)) return 0;
+  if (t >= static_cast<float>(last)) return last;
+  return static_cast<int>(t);
+}
+
+// Broad phase: a pair needs a mover, so each mover reads the grid cells its bounds
+// (which cover its whole travel this step) reach and tests the entries there whose
+// bounds meet its own; movers meet each other only when one is a trigger. The game has
+// about a hundred colliders packed along one road, balls a ball apart and pins a little
+// further, so a mover finds a handful of entries. The pairs are those whose bounds meet,
+// whatever finds them, and the contacts are reported in a fixed order.
 void PhysicsWorld::FindContacts() {
   currentContacts_.Clear();
-  const std::size_t count = sweep_.size();
-  // Only a mover and a trigger make a pair, and most neighbours along the sweep are balls
-  // next to balls. So a collider that is only a mover scans only the triggers after it,
-  // and one that is only a trigger only the movers after it; the rare collider that is
-  // both scans everything after it.
-  triggerOrder_.clear();
-  moverOrder_.clear();
-  std::size_t live = 0;
-  for (; live < count && sweep_[live].lo != kNotInSweep; ++live) {
-    if (sweep_[live].flags & kTriggerFlag) triggerOrder_.push_back(static_cast<std::uint32_t>(live));
-    if (sweep_[live].flags & kMoverFlag) moverOrder_.push_back(static_cast<std::uint32_t>(live));
-  }
-  std::size_t nextTrigger = 0;
-  std::size_t nextMover = 0;
-  const std::uint32_t both = kMoverFlag | kTriggerFlag;
-  auto consider = [&](const SweepEntry& first, const SweepEntry& second) {
-    // Bounds that meet on the other two axes and, between the two, a mover and a trigger.
-    const std::uint32_t meet = static_cast<std::uint32_t>(first.lo1 <= second.hi1) &
-                               static_cast<std::uint32_t>(second.lo1 <= first.hi1) &
-                               static_cast<std::uint32_t>(first.lo2 <= second.hi2) &
-                               static_cast<std::uint32_t>(second.lo2 <= first.hi2);
-    if (((first.flags | second.flags) & (both * meet)) != both) return;
-    // Two shapes of one object never touch each other.
-    if (&proxies_[first.proxy].collider->gameObject() == &proxies_[second.proxy].collider->gameObject()) return;
-    TestPair(first.proxy, second.proxy);
+  if (stillDirty_) BuildStillGrid();
+  auto meet = [](const physics::Bounds& a, const physics::Bounds& b) {
+    return static_cast<bool>(static_cast<unsigned>(a.lo.x <= b.hi.x) & static_cast<unsigned>(b.lo.x <= a.hi.x) &
+                             static_cast<unsigned>(a.lo.y <= b.hi.y) & static_cast<unsigned>(b.lo.y <= a.hi.y) &
+                             static_cast<unsigned>(a.lo.z <= b.hi.z) & static_cast<unsigned>(b.lo.z <= a.hi.z));
   };
-  for (std::size_t a = 0; a < live; ++a) {
-    const SweepEntry& first = sweep_[a];
-    while (nextTrigger < triggerOrder_.size() && triggerOrder_[nextTrigger] <= a) ++nextTrigger;
-    while (nextMover < moverOrder_.size() && moverOrder_[nextMover] <= a) ++nextMover;
-    if ((first.flags & both) == both) {
-      for (std::size_t b = a + 1; b < live && sweep_[b].lo <= first.hi; ++b) consider(first, sweep_[b]);
-    } else if (first.flags & kMoverFlag) {
-      for (std::size_t i = nextTrigger; i < triggerOrder_.size() && sweep_[triggerOrder_[i]].lo <= first.hi; ++i)
-        consider(first, sweep_[triggerOrder_[i]]);
-    } else if (first.flags & kTriggerFlag) {
-      for (std::size_t i = nextMover; i < moverOrder_.size() && sweep_[moverOrder_[i]].lo <= first.hi; ++i)
-        consider(first, sweep_[moverOrder_[i]]);
+  if (!still_.empty()) {
+    for (const std::uint32_t m : movers_) {
+      const Proxy& mover = proxies_[m];
+      const physics::Bounds& bounds = mover.bounds;
+      // A mover that is no trigger pairs only with triggers.
+      const std::uint32_t needed = mover.trigger ? 0u : kTriggerFlag;
+      if (++visit_ == 0) {
+        std::fill(seen_.begin(), seen_.end(), 0u);
+        visit_ = 1;
+      }
+      const int x0 = CellOf(bounds.lo.x, 0), x1 = CellOf(bounds.hi.x, 0);
+      const int y0 = CellOf(bounds.lo.y, 1), y1 = CellOf(bounds.hi.y, 1);
+      const int z0 = CellOf(bounds.lo.z, 2), z1 = CellOf(bounds.hi.z, 2);
+      const bool oneCell = x0 == x1 && y0 == y1 && z0 == z1;
+      for (int z = z0; z <= z1; ++z)
+        for (int y = y0; y <= y1; ++y)
+          for (int x = x0; x <= x1; ++x) {
+            const std::size_t cell = static_cast<std::size_t>((z * gridCells_[1] + y) * gridCells_[0] + x);
+            for (std::uint32_t k = cellStart_[cell]; k < cellStart_[cell + 1]; ++k) {
+              const std::uint32_t e = cellItems_[k];
+              if (!oneCell) {
+                if (seen_[e] == visit_) continue;
+                seen_[e] = visit_;
+              }
+              const StillEntry& entry = still_[e];
+              if ((entry.flags & needed) != needed || !meet(bounds, entry.bounds)) continue;
+              // Two shapes of one object never touch each other.
+              if (&mover.collider->gameObject() == &proxies_[entry.proxy].collider->gameObject()) continue;
+              TestPair(m, entry.proxy);
+            }
+          }
     }
   }
+  if (anyMoverTrigger_) {
+    for (std::size_t a = 0; a < movers_.size(); ++a)
+      for (std::size_t b = a + 1; b < movers_.size(); ++b) {
+        const Proxy& p = proxies_[movers_[a]];
+        const Proxy& q = proxies_[movers_[b]];
+        if (!(p.trigger || q.trigger) || !meet(p.bounds, q.bounds)) continue;
+        if (&p.collider->gameObject() == &q.collider->gameObject()) continue;
+        TestPair(movers_[a], movers_[b]);
+      }
+  }
   std::swap(previousContacts_, currentContacts_);
-  // Report in a fixed order, whatever axis the sweep used.
+  // Report in a fixed order, whatever order the pairs were found in.
   std::sort(entered_.begin(), entered_.end(), [](const Entered& x, const Entered& y) { return x.key < y.key; });
 }
 

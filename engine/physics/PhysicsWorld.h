@@ -89,7 +89,7 @@ class PhysicsWorld : public SceneSystem {
     // colliders (pins, triggers) never move, and balls move once a frame while several
     // steps may run in it.
     std::uint64_t poseVersion = 0;
-    // The middle of bounds, where the sweep axis is chosen from.
+    // The middle of bounds: a collider whose middle is not finite takes part in nothing.
     glm::vec3 mid{0.0f};
     glm::vec3 displacement{0.0f};
     bool live = false;
@@ -103,16 +103,10 @@ class PhysicsWorld : public SceneSystem {
     physics::WorldShape shape;
     physics::ShapeParams params;
   };
-  // A collider's bounds, along the sweep axis first. The entries stay in sweep order
-  // between steps and hold all that the sweep's inner loop reads, so it walks one short
-  // array and tests each neighbour with a single branch.
-  struct SweepEntry {
-    float lo = 0.0f;
-    float hi = 0.0f;
-    float lo1 = 0.0f;
-    float hi1 = 0.0f;
-    float lo2 = 0.0f;
-    float hi2 = 0.0f;
+  // A collider that is not a mover as the grid holds it: its bounds and flags, so the
+  // broad phase's inner loop reads one short array.
+  struct StillEntry {
+    physics::Bounds bounds;
     std::uint32_t proxy = 0;
     std::uint32_t flags = 0;
   };
@@ -129,7 +123,10 @@ class PhysicsWorld : public SceneSystem {
   // afresh in scratch.
   const physics::WorldShape& ShapeNow(std::size_t index, physics::WorldShape& scratch) const;
   void GatherProxies();
-  void SortAlongSweepAxis();
+  void BuildStillGrid();
+  // The cell along axis that holds coordinate v, clamped into the grid; never smaller
+  // for a larger v, so two intervals that meet share a cell.
+  int CellOf(float v, int axis) const;
   void FindContacts();
   void TestPair(std::uint32_t firstIndex, std::uint32_t secondIndex);
   void Dispatch();
@@ -144,25 +141,36 @@ class PhysicsWorld : public SceneSystem {
   std::uint64_t contacts_ = 0;
 
   // Step buffers, kept between steps so a steady step allocates nothing: proxies_ and
-  // changed_ are indexed like colliders_, sweep_ is in sweep order.
+  // changed_ are indexed like colliders_.
   std::vector<Proxy> proxies_;
   // Moved, reshaped, switched or joined since the last step.
   std::vector<std::uint8_t> changed_;
-  // The sweep entry no longer holds the proxy's bounds and flags.
-  std::vector<std::uint8_t> entryStale_;
   // GameObject::ComponentsAdded when the step last looked for the colliders' bodies.
   std::uint64_t componentsSeen_ = 0;
-  std::vector<SweepEntry> sweep_;
-  // Positions in sweep_ of the triggers and of the movers, in sweep order (reused).
-  std::vector<std::uint32_t> triggerOrder_;
-  std::vector<std::uint32_t> moverOrder_;
+  // The live movers of this step, in index order.
+  std::vector<std::uint32_t> movers_;
+  bool anyMoverTrigger_ = false;
+  // The live colliders that are not movers, on a uniform grid over their bounds made
+  // again only when one of them changes (pins and road triggers never move): each cell
+  // lists the entries whose bounds reach into it (cellStart_ holds where each cell's
+  // run in cellItems_ begins). A mover reads the cells its bounds cover.
+  std::vector<StillEntry> still_;
+  std::vector<std::uint32_t> cellStart_;
+  std::vector<std::uint32_t> cellItems_;
+  // Per entry of still_, the visit that last met it, so an entry in several cells a
+  // mover covers is tested once.
+  std::vector<std::uint32_t> seen_;
+  std::uint32_t visit_ = 0;
+  glm::vec3 gridOrigin_{0.0f};
+  glm::vec3 cellsPerUnit_{0.0f};
+  int gridCells_[3] = {0, 0, 0};
+  bool stillDirty_ = true;
   // Pair keys (lower id in the high half) of the pairs touching at the end of the last
   // step and of this one.
   physics::PairSet previousContacts_;
   physics::PairSet currentContacts_;
   std::vector<Entered> entered_;
   std::uint32_t nextId_ = 1;
-  int sweepAxis_ = 0;
   bool orderDirty_ = true;
   bool anyChanged_ = true;
   bool dispatching_ = false;

@@ -176,6 +176,27 @@ bool UpdateWorldShape(const Collider& collider, WorldShape& placed) {
 }
 
 bool UpdateWorldShape(const ShapeParams& params, const Transform& transform, WorldShape& placed) {
+  // A sphere on its object's origin under parents that only move (a ball on its road):
+  // its centre is the chain's positions added up and its radius takes only the object's
+  // own scale, the same sums and product the full pose gives, without the rotations.
+  if (params.kind == Collider::Shape::Sphere && params.center == glm::vec3(0.0f)) {
+    glm::vec3 position = transform.GetLocalPosition();
+    const Transform* parent = transform.GetParent();
+    for (; parent != nullptr; parent = parent->GetParent()) {
+      if (!IsIdentity(parent->GetLocalRotation()) || parent->GetLocalScale() != glm::vec3(1.0f)) break;
+      position += parent->GetLocalPosition();
+    }
+    if (parent == nullptr) {
+      const float radius = NonNegative(params.radius) * LargestAxis(transform.GetLocalScale());
+      const bool moved = placed.kind != Collider::Shape::Sphere || placed.center != position ||
+                         placed.radius != radius || placed.segment != glm::vec3(0.0f);
+      placed.kind = Collider::Shape::Sphere;
+      placed.center = position;
+      placed.radius = radius;
+      placed.segment = glm::vec3(0.0f);
+      return moved;
+    }
+  }
   WorldShape shape = placed;
   const Pose pose = WorldPose(transform);
   shape.kind = params.kind;
