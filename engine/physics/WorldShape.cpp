@@ -175,6 +175,13 @@ bool UpdateWorldShape(const Collider& collider, WorldShape& placed) {
   return UpdateWorldShape(ParamsOf(collider), collider.gameObject().transform(), placed);
 }
 
+namespace {
+
+// The full pose: rotations, scales and every kind of shape.
+[[gnu::noinline]] bool PlaceFromPose(const ShapeParams& params, const Transform& transform, WorldShape& placed);
+
+}  // namespace
+
 bool UpdateWorldShape(const ShapeParams& params, const Transform& transform, WorldShape& placed) {
   // A sphere on its object's origin under parents that only move (a ball on its road):
   // its centre is the chain's positions added up and its radius takes only the object's
@@ -197,6 +204,12 @@ bool UpdateWorldShape(const ShapeParams& params, const Transform& transform, Wor
       return moved;
     }
   }
+  return PlaceFromPose(params, transform, placed);
+}
+
+namespace {
+
+bool PlaceFromPose(const ShapeParams& params, const Transform& transform, WorldShape& placed) {
   WorldShape shape = placed;
   const Pose pose = WorldPose(transform);
   shape.kind = params.kind;
@@ -227,6 +240,8 @@ bool UpdateWorldShape(const ShapeParams& params, const Transform& transform, Wor
   placed = shape;
   return moved;
 }
+
+}  // namespace
 
 WorldShape MakeCapsuleShape(glm::vec3 a, glm::vec3 b, float radius) {
   WorldShape shape;
