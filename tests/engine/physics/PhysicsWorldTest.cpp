@@ -263,6 +263,31 @@ TEST(PhysicsContacts, ChangesOtherThanMotionStartContactsToo) {
   }
 }
 
+// The colliders that stand still lie on a grid over their own bounds: a pin far from
+// the rest makes its cells coarse, a ball outside the grid reads its edge cells, and a
+// pin moved or switched on far outside remakes it.
+TEST(PhysicsBroadPhase, MoversOutsideTheGridAndFarPinsStillMeet) {
+  PhysicsScene s;
+  s.Pin("Near", {0.0f, 0.0f, 0.0f});
+  s.Pin("Far", {4000.0f, 0.0f, 0.0f});
+  GameObject& late = s.Pin("Late", {0.0f, 0.0f, 0.0f});
+  late.SetActive(false);
+  GameObject& high = s.Ball("High", {0.0f, 60.0f, 0.0f});
+  GameObject& beyond = s.Ball("Beyond", {4003.0f, 0.0f, 0.0f});
+  s.Step();
+  s.Walk(beyond, {4003.0f, 0.0f, 0.0f}, {4000.2f, 0.0f, 0.0f}, 4);
+  EXPECT_EQ(s.log, (Log{"Beyond>Far", "Far>Beyond"}));
+  s.log.clear();
+  // Far above the grid and then through the near pin within one step.
+  s.Walk(high, {0.0f, 60.0f, 0.0f}, {0.0f, -60.0f, 0.0f}, 1);
+  EXPECT_EQ(s.log, (Log{"High>Near", "Near>High"}));
+  s.log.clear();
+  late.transform().SetPosition({-9000.0f, 0.0f, -9000.0f});
+  late.SetActive(true);
+  s.Walk(high, {0.0f, -60.0f, 0.0f}, {-9000.0f, -0.5f, -9000.0f}, 1);
+  EXPECT_EQ(s.log, (Log{"High>Late", "Late>High"}));
+}
+
 // A ball that jumps across three pins in one step: dispatch goes pin by pin.
 struct Crossing {
   PhysicsScene s;
