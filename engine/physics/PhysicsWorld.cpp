@@ -193,6 +193,11 @@ void PhysicsWorld::GatherProxies() {
 
 void PhysicsWorld::BuildStillGrid() {
   stillDirty_ = false;
+  // 0 stands for no grid in a mover's memory.
+  if (++gridVersion_ == 0) {
+    for (Proxy& proxy : proxies_) proxy.nearGrid = 0;
+    gridVersion_ = 1;
+  }
   still_.clear();
   physics::Bounds box;
   float largestEdge = 0.0f;
@@ -246,58 +251,98 @@ void PhysicsWorld::BuildStillGrid() {
 }
 
 int PhysicsWorld::CellOf(float v, int axis) const {
+  // Clamped before the cast (every step here keeps the order of the values); a live
+  // collider's bounds are finite.
   const float t = (v - gridOrigin_[axis]) * cellsPerUnit_[axis];
-  const int last = gridCells_[axis] - 1;
-  if (!(t > 0.0f)) return 0;
-  if (t >= static_cast<float>(last)) return last;
-  return static_cast<int>(t);
+  const float last = static_cast<float>(gridCells_[axis] - 1);
+  return static_cast<int>(std::min(std::max(t, 0.0f), last));
 }
 
-// Broad phase: a pair needs a mover, so each mover reads the grid cells its bounds
-// (which cover its whole travel this step) reach and tests the entries there whose
-// bounds meet its own; movers meet each other only when one is a trigger. The game has
-// about a hundred colliders packed along one road, balls a ball apart and pins a little
-// further, so a mover finds a handful of entries. The pairs are those whose bounds meet,
-// whatever finds them, and the contacts are reported in a fixed order.
+namespace {
+
+bool Meet(const physics::Bounds& a, const physics::Bounds& b) {
+  return static_cast<bool>(static_cast<unsigned>(a.lo.x <= b.hi.x) & static_cast<unsigned>(b.lo.x <= a.hi.x) &
+                           static_cast<unsigned>(a.lo.y <= b.hi.y) & static_cast<unsigned>(b.lo.y <= a.hi.y) &
+                           static_cast<unsigned>(a.lo.z <= b.hi.z) & static_cast<unsigned>(b.lo.z <= a.hi.z));
+}
+
+bool Inside(const physics::Bounds& inner, const physics::Bounds& outer) {
+  return static_cast<bool>(
+      static_cast<unsigned>(outer.lo.x <= inner.lo.x) & static_cast<unsigned>(inner.hi.x <= outer.hi.x) &
+      static_cast<unsigned>(outer.lo.y <= inner.lo.y) & static_cast<unsigned>(inner.hi.y <= outer.hi.y) &
+      static_cast<unsigned>(outer.lo.z <= inner.lo.z) & static_cast<unsigned>(inner.hi.z <= outer.hi.z));
+}
+
+}  // namespace
+
+template <typename Visit>
+void PhysicsWorld::ForEachStillMeeting(const physics::Bounds& bounds, std::uint32_t needed, Visit&& visit) {
+  if (++visit_ == 0) {
+    std::fill(seen_.begin(), seen_.end(), 0u);
+    visit_ = 1;
+  }
+  const int x0 = CellOf(bounds.lo.x, 0), x1 = CellOf(bounds.hi.x, 0);
+  const int y0 = CellOf(bounds.lo.y, 1), y1 = CellOf(bounds.hi.y, 1);
+  const int z0 = CellOf(bounds.lo.z, 2), z1 = CellOf(bounds.hi.z, 2);
+  for (int z = z0; z <= z1; ++z)
+    for (int y = y0; y <= y1; ++y)
+      for (int x = x0; x <= x1; ++x) {
+        const std::size_t cell = static_cast<std::size_t>((z * gridCells_[1] + y) * gridCells_[0] + x);
+        for (std::uint32_t k = cellStart_[cell]; k < cellStart_[cell + 1]; ++k) {
+          const std::uint32_t e = cellItems_[k];
+          // An entry in several of the cells is met once.
+          if (seen_[e] == visit_) continue;
+          seen_[e] = visit_;
+          const StillEntry& entry = still_[e];
+          if ((entry.flags & needed) == needed && Meet(bounds, entry.bounds)) visit(e);
+        }
+      }
+}
+
+// Broad phase: a pair needs a mover, so each mover tests the entries of the grid whose
+// bounds meet its own (which cover its whole travel this step), found among its
+// remembered neighbours; movers meet each other only when one is a trigger. The game
+// has about a hundred colliders packed along one road, balls a ball apart and pins a
+// little further, so a mover has a handful of neighbours. The pairs are those whose
+// bounds meet, whatever finds them, and the contacts are reported in a fixed order.
 void PhysicsWorld::FindContacts() {
   currentContacts_.Clear();
   if (stillDirty_) BuildStillGrid();
-  auto meet = [](const physics::Bounds& a, const physics::Bounds& b) {
-    return static_cast<bool>(static_cast<unsigned>(a.lo.x <= b.hi.x) & static_cast<unsigned>(b.lo.x <= a.hi.x) &
-                             static_cast<unsigned>(a.lo.y <= b.hi.y) & static_cast<unsigned>(b.lo.y <= a.hi.y) &
-                             static_cast<unsigned>(a.lo.z <= b.hi.z) & static_cast<unsigned>(b.lo.z <= a.hi.z));
-  };
   if (!still_.empty()) {
     for (const std::uint32_t m : movers_) {
-      const Proxy& mover = proxies_[m];
+      Proxy& mover = proxies_[m];
       const physics::Bounds& bounds = mover.bounds;
       // A mover that is no trigger pairs only with triggers.
       const std::uint32_t needed = mover.trigger ? 0u : kTriggerFlag;
-      if (++visit_ == 0) {
-        std::fill(seen_.begin(), seen_.end(), 0u);
-        visit_ = 1;
+      const GameObject* object = &mover.collider->gameObject();
+      auto test = [&](std::uint32_t e) {
+        const std::uint32_t other = still_[e].proxy;
+        // Two shapes of one object never touch each other.
+        if (object != &proxies_[other].collider->gameObject()) TestPair(m, other);
+      };
+      if (mover.nearGrid != gridVersion_ || mover.nearNeeded != needed || !Inside(bounds, mover.nearBox)) {
+        // Grown by half the bounds' largest edge: a ball finds its neighbours again after
+        // moving about its own radius.
+        const glm::vec3 edge = bounds.hi - bounds.lo;
+        const float margin = 0.5f * std::max({edge.x, edge.y, edge.z});
+        mover.nearBox = {bounds.lo - glm::vec3(margin), bounds.hi + glm::vec3(margin)};
+        mover.nearGrid = gridVersion_;
+        mover.nearNeeded = needed;
+        mover.nearCount = 0;
+        ForEachStillMeeting(mover.nearBox, needed, [&](std::uint32_t e) {
+          if (mover.nearCount < kMaxNear) mover.near[mover.nearCount] = e;
+          ++mover.nearCount;
+        });
       }
-      const int x0 = CellOf(bounds.lo.x, 0), x1 = CellOf(bounds.hi.x, 0);
-      const int y0 = CellOf(bounds.lo.y, 1), y1 = CellOf(bounds.hi.y, 1);
-      const int z0 = CellOf(bounds.lo.z, 2), z1 = CellOf(bounds.hi.z, 2);
-      const bool oneCell = x0 == x1 && y0 == y1 && z0 == z1;
-      for (int z = z0; z <= z1; ++z)
-        for (int y = y0; y <= y1; ++y)
-          for (int x = x0; x <= x1; ++x) {
-            const std::size_t cell = static_cast<std::size_t>((z * gridCells_[1] + y) * gridCells_[0] + x);
-            for (std::uint32_t k = cellStart_[cell]; k < cellStart_[cell + 1]; ++k) {
-              const std::uint32_t e = cellItems_[k];
-              if (!oneCell) {
-                if (seen_[e] == visit_) continue;
-                seen_[e] = visit_;
-              }
-              const StillEntry& entry = still_[e];
-              if ((entry.flags & needed) != needed || !meet(bounds, entry.bounds)) continue;
-              // Two shapes of one object never touch each other.
-              if (&mover.collider->gameObject() == &proxies_[entry.proxy].collider->gameObject()) continue;
-              TestPair(m, entry.proxy);
-            }
-          }
+      if (mover.nearCount > kMaxNear) {
+        // Too crowded to remember: the grid at every step.
+        ForEachStillMeeting(bounds, needed, test);
+        continue;
+      }
+      for (std::uint32_t n = 0; n < mover.nearCount; ++n) {
+        const std::uint32_t e = mover.near[n];
+        if (Meet(bounds, still_[e].bounds)) test(e);
+      }
     }
   }
   if (anyMoverTrigger_) {
@@ -305,7 +350,7 @@ void PhysicsWorld::FindContacts() {
       for (std::size_t b = a + 1; b < movers_.size(); ++b) {
         const Proxy& p = proxies_[movers_[a]];
         const Proxy& q = proxies_[movers_[b]];
-        if (!(p.trigger || q.trigger) || !meet(p.bounds, q.bounds)) continue;
+        if (!(p.trigger || q.trigger) || !Meet(p.bounds, q.bounds)) continue;
         if (&p.collider->gameObject() == &q.collider->gameObject()) continue;
         TestPair(movers_[a], movers_[b]);
       }
@@ -402,15 +447,25 @@ std::size_t PhysicsWorld::OverlapCapsule(glm::vec3 a, glm::vec3 b, float radius,
   for (std::size_t i = 0; i < colliders_.size(); ++i) {
     if (i + kAhead < colliders_.size() && switchedOn_[i + kAhead] != 0) PINSPIRAL_PREFETCH(proxies_[i + kAhead].transform);
     if (switchedOn_[i] == 0) continue;
+    auto clear = [&reach](const physics::Bounds& bounds) {
+      return !(bounds.lo.x <= reach.hi.x && reach.lo.x <= bounds.hi.x && bounds.lo.y <= reach.hi.y &&
+               reach.lo.y <= bounds.hi.y && bounds.lo.z <= reach.hi.z && reach.lo.z <= bounds.hi.z);
+    };
     const physics::WorldShape* shape = &scratch;
+    const Proxy& proxy = proxies_[i];
     if (ShapeStands(i)) {
-      const Proxy& proxy = proxies_[i];
-      if (!(proxy.bounds.lo.x <= reach.hi.x && reach.lo.x <= proxy.bounds.hi.x && proxy.bounds.lo.y <= reach.hi.y &&
-            reach.lo.y <= proxy.bounds.hi.y && proxy.bounds.lo.z <= reach.hi.z && reach.lo.z <= proxy.bounds.hi.z))
-        continue;
+      if (clear(proxy.bounds)) continue;
       shape = &proxy.shape;
     } else {
-      scratch = physics::MakeWorldShape(*colliders_[i]);
+      // Moved since the step (balls move after it): placed afresh, from the parameters
+      // the step read when no setter ran since.
+      if (proxy.live && reshaped_[i] == 0) {
+        scratch = proxy.shape;
+        physics::UpdateWorldShape(proxy.params, *proxy.transform, scratch);
+      } else {
+        scratch = physics::MakeWorldShape(*colliders_[i]);
+      }
+      if (clear(physics::ShapeBounds(scratch))) continue;
     }
     Collider* collider = colliders_[i];
     if (!OnMask(*collider, mask)) continue;

@@ -78,6 +78,8 @@ class PhysicsWorld : public SceneSystem {
   // The collider's shape or trigger flag was set (Collider::Reshaped).
   void Reshaped(const Collider& collider);
 
+  // The most neighbours a mover remembers; one with more reads the grid at every step.
+  static constexpr std::uint32_t kMaxNear = 8;
   // A collider as this step sees it, indexed like colliders_ (Remove moves the last one
   // into the gap, as it does the collider). Movers carry their travel since the last step
   // and bounds that cover the whole travel. What a step reads of a collider that stands
@@ -102,6 +104,15 @@ class PhysicsWorld : public SceneSystem {
     Collider* collider = nullptr;
     physics::WorldShape shape;
     physics::ShapeParams params;
+    // A mover's neighbours on the grid: the entries of still_ (of the kind it pairs with)
+    // whose bounds meet nearBox, its bounds grown by a margin when they were looked up.
+    // They stand while the grid is the one they were found on (nearGrid) and the mover's
+    // bounds stay inside nearBox, so a ball reads the grid again only every few steps.
+    physics::Bounds nearBox;
+    std::uint32_t nearGrid = 0;
+    std::uint32_t nearNeeded = 0;
+    std::uint32_t nearCount = 0;
+    std::uint32_t near[kMaxNear] = {};
   };
   // A collider that is not a mover as the grid holds it: its bounds and flags, so the
   // broad phase's inner loop reads one short array.
@@ -127,6 +138,10 @@ class PhysicsWorld : public SceneSystem {
   // The cell along axis that holds coordinate v, clamped into the grid; never smaller
   // for a larger v, so two intervals that meet share a cell.
   int CellOf(float v, int axis) const;
+  // Calls visit(entry) once for every entry of still_ whose bounds meet bounds and whose
+  // flags hold needed.
+  template <typename Visit>
+  void ForEachStillMeeting(const physics::Bounds& bounds, std::uint32_t needed, Visit&& visit);
   void FindContacts();
   void TestPair(std::uint32_t firstIndex, std::uint32_t secondIndex);
   void Dispatch();
@@ -165,6 +180,8 @@ class PhysicsWorld : public SceneSystem {
   glm::vec3 cellsPerUnit_{0.0f};
   int gridCells_[3] = {0, 0, 0};
   bool stillDirty_ = true;
+  // Counts the grids made (from 1), so a mover's neighbours know the grid they came from.
+  std::uint32_t gridVersion_ = 0;
   // Pair keys (lower id in the high half) of the pairs touching at the end of the last
   // step and of this one.
   physics::PairSet previousContacts_;
