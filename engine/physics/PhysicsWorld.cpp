@@ -112,7 +112,7 @@ void PhysicsWorld::GatherProxies() {
   std::fill(changed_.begin(), changed_.end(), std::uint8_t{0});
   constexpr std::size_t kAhead = 4;
   for (std::size_t i = 0; i < count; ++i) {
-    if (i + kAhead < count && switchedOn_[i + kAhead] != 0) PINSPIRAL_PREFETCH(proxies_[i + kAhead].transform);
+    if (i + kAhead < count) PINSPIRAL_PREFETCH(proxies_[i + kAhead].transform);
     Proxy& proxy = proxies_[i];
     const bool wasLive = proxy.live && !regrouped;
     if (switchedOn_[i] == 0) {
