@@ -211,23 +211,29 @@ void PhysicsWorld::BuildStillGrid() {
     largestEdge = std::max({largestEdge, edge.x, edge.y, edge.z});
     still_.push_back(StillEntry{proxy.bounds, static_cast<std::uint32_t>(i), proxy.trigger ? kTriggerFlag : 0u});
   }
-  seen_.assign(still_.size(), 0);
   visit_ = 0;
   // Cells about as large as the largest collider, so each lies in a few cells and a
-  // mover's bounds cover a few; a road with far-flung colliders gets coarser cells
-  // rather than more than kMaxCells along an axis.
+  // mover's bounds cover a few; far-flung colliders get coarser cells rather than more
+  // than kMaxCells along an axis, or more cells in all than a few per entry (a scene
+  // whose still colliders move would make the grid at every step).
   constexpr int kMaxCells = 32;
+  const std::size_t cellLimit = 64 + 4 * still_.size();
   const glm::vec3 extent = box.hi - box.lo;
   gridOrigin_ = box.lo;
   std::size_t cells = 1;
-  for (int axis = 0; axis < 3; ++axis) {
-    int n = 1;
-    if (largestEdge > 0.0f && extent[axis] > 0.0f && std::isfinite(extent[axis]))
-      n = static_cast<int>(std::min(std::ceil(extent[axis] / largestEdge), static_cast<float>(kMaxCells)));
-    n = std::max(n, 1);
-    gridCells_[axis] = n;
-    cellsPerUnit_[axis] = n > 1 ? static_cast<float>(n) / extent[axis] : 0.0f;
-    cells *= static_cast<std::size_t>(n);
+  const float widest = std::max({extent.x, extent.y, extent.z});
+  for (float edge = std::max(largestEdge, widest / static_cast<float>(kMaxCells));; edge *= 1.5f) {
+    cells = 1;
+    for (int axis = 0; axis < 3; ++axis) {
+      int n = 1;
+      if (edge > 0.0f && extent[axis] > 0.0f && std::isfinite(extent[axis]))
+        n = static_cast<int>(std::min(std::ceil(extent[axis] / edge), static_cast<float>(kMaxCells)));
+      n = std::max(n, 1);
+      gridCells_[axis] = n;
+      cellsPerUnit_[axis] = n > 1 ? static_cast<float>(n) / extent[axis] : 0.0f;
+      cells *= static_cast<std::size_t>(n);
+    }
+    if (cells <= cellLimit || !(edge > 0.0f) || !std::isfinite(edge)) break;
   }
   // Counted, then filled: each entry goes into every cell its bounds reach.
   cellStart_.assign(cells + 1, 0);
