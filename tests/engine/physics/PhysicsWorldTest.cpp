@@ -343,7 +343,7 @@ class Entered : public engine::Component {
 };
 
 // Balls wander among triggers of every shape, turned and scaled, and now and then jump,
-// switch off or move to another arm of the crowd (which turns the sweep axis). Every
+// switch off or move to another arm of the crowd. Every
 // step's enters must be what a pass over all colliders finds: the triggers the ball's
 // path touched, less those it already touched at the end of the last step.
 TEST(PhysicsBroadPhase, AgreesWithBruteForceOverARandomCrowd) {
