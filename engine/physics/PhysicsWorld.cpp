@@ -54,6 +54,7 @@ void PhysicsWorld::Add(Collider& collider) {
   proxy.transform = &collider.transform();
   proxies_.push_back(proxy);
   changed_.push_back(1);
+  live_.push_back(0);
   orderDirty_ = true;
 }
 
@@ -74,12 +75,14 @@ void PhysicsWorld::Remove(Collider& collider) {
   // The proxy goes with its collider: it holds where the collider stood at the last step.
   proxies_[index] = proxies_.back();
   changed_[index] = changed_.back();
+  live_[index] = live_.back();
   last->worldIndex_ = index;
   colliders_.pop_back();
   switchedOn_.pop_back();
   reshaped_.pop_back();
   proxies_.pop_back();
   changed_.pop_back();
+  live_.pop_back();
   collider.world_ = nullptr;
   orderDirty_ = true;
 }
@@ -112,16 +115,17 @@ void PhysicsWorld::GatherProxies() {
   std::fill(changed_.begin(), changed_.end(), std::uint8_t{0});
   constexpr std::size_t kAhead = 4;
   for (std::size_t i = 0; i < count; ++i) {
-    if (i + kAhead < count) PINSPIRAL_PREFETCH(proxies_[i + kAhead].transform);
+    // Off now and at the last step, where it was already handled as off: nothing to read
+    // or do, and its proxy is not touched (the pool and the hidden maps hold most of the
+    // colliders of a long game).
+    if (switchedOn_[i] == 0 && live_[i] == 0 && !regrouped) continue;
+    if (i + kAhead < count && switchedOn_[i + kAhead] != 0) PINSPIRAL_PREFETCH(proxies_[i + kAhead].transform);
     Proxy& proxy = proxies_[i];
-    const bool wasLive = proxy.live && !regrouped;
+    const bool wasLive = live_[i] != 0 && !regrouped;
     if (switchedOn_[i] == 0) {
-      // Off now and at the last step, where it was already handled as off: nothing to
-      // read or do.
-      if (!wasLive && !regrouped) continue;
       // Switched off: when it comes back its sweep starts where it stands then.
       if (wasLive && !proxy.mover) stillDirty_ = true;
-      proxy.live = false;
+      live_[i] = 0;
       proxy.movedLastStep = false;
       changed_[i] = wasLive ? 1 : 0;
       anyChanged_ = anyChanged_ || wasLive;
@@ -173,12 +177,13 @@ void PhysicsWorld::GatherProxies() {
     }
     // A collider whose pose went bad (NaN, infinity) takes part in nothing.
     const glm::vec3 mid = proxy.mid;
-    proxy.live = std::isfinite(mid.x) && std::isfinite(mid.y) && std::isfinite(mid.z);
+    const bool live = std::isfinite(mid.x) && std::isfinite(mid.y) && std::isfinite(mid.z);
+    live_[i] = live ? 1 : 0;
     // The grid holds the bounds and flags of the colliders that are not movers.
     if (!proxy.mover || (wasLive && !wasMover)) stillDirty_ = true;
     changed_[i] = changed ? 1 : 0;
     anyChanged_ = anyChanged_ || changed;
-    if (!proxy.live) {
+    if (!live) {
       proxy.movedLastStep = false;
       continue;
     }
@@ -203,7 +208,7 @@ void PhysicsWorld::BuildStillGrid() {
   float largestEdge = 0.0f;
   for (std::size_t i = 0; i < proxies_.size(); ++i) {
     const Proxy& proxy = proxies_[i];
-    if (!proxy.live || proxy.mover) continue;
+    if (live_[i] == 0 || proxy.mover) continue;
     if (still_.empty()) box = proxy.bounds;
     box.lo = glm::min(box.lo, proxy.bounds.lo);
     box.hi = glm::max(box.hi, proxy.bounds.hi);
@@ -425,7 +430,7 @@ bool PhysicsWorld::ShapeStands(std::size_t index) const {
   // Balls move once a frame and the queries come between the step and the moves, so
   // the step's shape usually still stands.
   const Proxy& proxy = proxies_[index];
-  return proxy.live && reshaped_[index] == 0 && proxy.poseVersion == proxy.transform->WorldVersion();
+  return live_[index] != 0 && reshaped_[index] == 0 && proxy.poseVersion == proxy.transform->WorldVersion();
 }
 
 const physics::WorldShape& PhysicsWorld::ShapeNow(std::size_t index, physics::WorldShape& scratch) const {
@@ -465,7 +470,7 @@ std::size_t PhysicsWorld::OverlapCapsule(glm::vec3 a, glm::vec3 b, float radius,
     } else {
       // Moved since the step (balls move after it): placed afresh, from the parameters
       // the step read when no setter ran since.
-      if (proxy.live && reshaped_[i] == 0) {
+      if (live_[i] != 0 && reshaped_[i] == 0) {
         scratch = proxy.shape;
         physics::UpdateWorldShape(proxy.params, *proxy.transform, scratch);
       } else {

@@ -94,7 +94,6 @@ class PhysicsWorld : public SceneSystem {
     // The middle of bounds: a collider whose middle is not finite takes part in nothing.
     glm::vec3 mid{0.0f};
     glm::vec3 displacement{0.0f};
-    bool live = false;
     bool mover = false;
     bool trigger = false;
     // Whether previousCenter is where the shape's centre stood at the last physics step.
@@ -160,6 +159,8 @@ class PhysicsWorld : public SceneSystem {
   std::vector<Proxy> proxies_;
   // Moved, reshaped, switched or joined since the last step.
   std::vector<std::uint8_t> changed_;
+  // 1 where the collider took part in the last step (switched on, with a finite pose).
+  std::vector<std::uint8_t> live_;
   // GameObject::ComponentsAdded when the step last looked for the colliders' bodies.
   std::uint64_t componentsSeen_ = 0;
   // The live movers of this step, in index order.
