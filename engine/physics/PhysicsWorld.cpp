@@ -332,10 +332,11 @@ void PhysicsWorld::FindContacts() {
         if (object != &proxies_[other].collider->gameObject()) TestPair(m, other);
       };
       if (mover.nearGrid != gridVersion_ || mover.nearNeeded != needed || !Inside(bounds, mover.nearBox)) {
-        // Grown by half the bounds' largest edge: a ball finds its neighbours again after
-        // moving about its own radius.
+        // Grown by the bounds' largest edge (which holds the step's travel): a ball finds
+        // its neighbours again after moving about its own size, or a few of its moves
+        // when the game runs fast.
         const glm::vec3 edge = bounds.hi - bounds.lo;
-        const float margin = 0.5f * std::max({edge.x, edge.y, edge.z});
+        const float margin = std::max({edge.x, edge.y, edge.z});
         mover.nearBox = {bounds.lo - glm::vec3(margin), bounds.hi + glm::vec3(margin)};
         mover.nearGrid = gridVersion_;
         mover.nearNeeded = needed;

@@ -79,7 +79,7 @@ class PhysicsWorld : public SceneSystem {
   void Reshaped(const Collider& collider);
 
   // The most neighbours a mover remembers; one with more reads the grid at every step.
-  static constexpr std::uint32_t kMaxNear = 8;
+  static constexpr std::uint32_t kMaxNear = 12;
   // A collider as this step sees it, indexed like colliders_ (Remove moves the last one
   // into the gap, as it does the collider). Movers carry their travel since the last step
   // and bounds that cover the whole travel. What a step reads of a collider that stands
