@@ -111,7 +111,7 @@ BallControl& BuildBall(engine::Scene& scene, const BallTemplateConfig& config, e
   ball._follower->onEndReached.Add(&ball, [&ball] { ball.OnEndRouteReach(); });
   ball._rigidbody = &object.AddComponent<engine::Rigidbody>();
   auto& collider = object.AddComponent<engine::SphereCollider>();
-  collider.radius = config.radius;
+  collider.SetRadius(config.radius);
   ball._ballColl = &collider;
 
   const char* skinNames[] = {"Plain", "Slime", "Fruit"};
@@ -156,11 +156,11 @@ PinControl& BuildPin(engine::Scene& scene, const PinTemplateConfig& config, engi
   pin.positioner->direction =
       config.startsBackward ? engine::PathPositioner::Direction::Backward : engine::PathPositioner::Direction::Forward;
   auto& trigger = object.AddComponent<engine::CapsuleCollider>();
-  trigger.isTrigger = true;
-  trigger.radius = config.triggerRadius;
-  trigger.height = config.triggerHeight;
-  trigger.direction = 1;
-  trigger.center = glm::vec3(0.0f, config.triggerHeight * 0.25f, 0.0f);
+  trigger.SetTrigger(true);
+  trigger.SetRadius(config.triggerRadius);
+  trigger.SetHeight(config.triggerHeight);
+  trigger.SetDirection(1);
+  trigger.SetCenter(glm::vec3(0.0f, config.triggerHeight * 0.25f, 0.0f));
 
   engine::GameObject& model = scene.CreateObject("PinModel", &object.transform());
   model.transform().SetLocalPosition(glm::vec3(0.0f, config.triggerHeight * 0.25f, 0.0f));
@@ -266,14 +266,14 @@ RoadManager& BuildRoad(engine::Scene& scene, const SceneConfig& config, int mapI
   // The end of the road is where the tube begins.
   engine::GameObject& endTrigger = CreateAt(scene, "EndTrigger", root, map.tubePoints.front(), "EndRoute");
   auto& endCollider = endTrigger.AddComponent<engine::SphereCollider>();
-  endCollider.isTrigger = true;
-  endCollider.radius = kTriggerRadius;
+  endCollider.SetTrigger(true);
+  endCollider.SetRadius(kTriggerRadius);
   road.endTrigger = &endTrigger;
 
   engine::GameObject& startTrigger = CreateAt(scene, "StartTrigger", root, map.startTrigger, "StartRoute");
   auto& startCollider = startTrigger.AddComponent<engine::SphereCollider>();
-  startCollider.isTrigger = true;
-  startCollider.radius = kTriggerRadius;
+  startCollider.SetTrigger(true);
+  startCollider.SetRadius(kTriggerRadius);
   startTrigger.AddComponent<BallStartPathCheck>();
   road.startTrigger = &startTrigger.AddComponent<BallCollCheck>();
 

@@ -114,7 +114,7 @@ engine::Task RoadManager::CourtMergeBall(std::vector<BallControl*> numOfMerge) {
     if (tweens != nullptr) tweens->ScaleTo(ball->transform(), glm::vec3(kMergeScale), kStageSeconds);
   }
   const auto* sphere = dynamic_cast<const engine::SphereCollider*>(numOfMerge.front()->_ballColl);
-  SpreadMergeLooks(numOfMerge, sphere != nullptr ? sphere->radius : 0.35f);
+  SpreadMergeLooks(numOfMerge, sphere != nullptr ? sphere->GetRadius() : 0.35f);
   RemoveBallOnMap(numOfMerge);
   mergingBalls_ = numOfMerge;
   for (const BallControl* ball : numOfMerge) std::erase(_mergeBalls, ball);

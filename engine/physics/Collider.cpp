@@ -37,6 +37,45 @@ Collider::~Collider() {
   if (world_ != nullptr) world_->Remove(*this);
 }
 
+void Collider::Reshaped() {
+  if (world_ != nullptr) world_->Reshaped(*this);
+}
+
+void Collider::SetTrigger(bool on) {
+  isTrigger_ = on;
+  Reshaped();
+}
+
+void Collider::SetCenter(glm::vec3 center) {
+  center_ = center;
+  Reshaped();
+}
+
+void SphereCollider::SetRadius(float radius) {
+  radius_ = radius;
+  Reshaped();
+}
+
+void BoxCollider::SetSize(glm::vec3 size) {
+  size_ = size;
+  Reshaped();
+}
+
+void CapsuleCollider::SetRadius(float radius) {
+  radius_ = radius;
+  Reshaped();
+}
+
+void CapsuleCollider::SetHeight(float height) {
+  height_ = height;
+  Reshaped();
+}
+
+void CapsuleCollider::SetDirection(int direction) {
+  direction_ = direction;
+  Reshaped();
+}
+
 const Rigidbody* Collider::Body() {
   const std::uint64_t added = GameObject::ComponentsAdded();
   if (added != componentsSeen_) {

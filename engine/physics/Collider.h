@@ -35,8 +35,10 @@ class Collider : public Component {
   void SetEnabled(bool on);
   // A trigger reports contacts instead of blocking; contacts need at least one of the
   // two objects to carry a Rigidbody.
-  bool isTrigger = false;
-  glm::vec3 center{0.0f};
+  bool IsTrigger() const { return isTrigger_; }
+  void SetTrigger(bool on);
+  glm::vec3 GetCenter() const { return center_; }
+  void SetCenter(glm::vec3 center);
 
   Shape GetShape() const { return shape_; }
 
@@ -48,6 +50,9 @@ class Collider : public Component {
 
  protected:
   explicit Collider(Shape shape) : shape_(shape) {}
+  // Every shape setter tells the world, which rebuilds the world shape only then (and
+  // when the transform chain changes), so a step never reads the fields to compare them.
+  void Reshaped();
 
  private:
   friend class PhysicsWorld;
@@ -57,13 +62,12 @@ class Collider : public Component {
 
   Shape shape_;
   bool enabled_ = true;
+  bool isTrigger_ = false;
+  glm::vec3 center_{0.0f};
   PhysicsWorld* world_ = nullptr;
   std::uint32_t worldIndex_ = 0;
   // Never reused, so a remembered pair can never name a collider made later.
   std::uint32_t id_ = 0;
-  // Where the shape's centre stood at the last physics step, valid while movedLastStep_.
-  glm::vec3 previousCenter_{0.0f};
-  bool movedLastStep_ = false;
   const Rigidbody* body_ = nullptr;
   std::uint64_t componentsSeen_ = 0;
 };
@@ -71,23 +75,39 @@ class Collider : public Component {
 class SphereCollider : public Collider {
  public:
   SphereCollider() : Collider(Shape::Sphere) {}
-  float radius = 0.5f;
+  float GetRadius() const { return radius_; }
+  void SetRadius(float radius);
+
+ private:
+  float radius_ = 0.5f;
 };
 
 class BoxCollider : public Collider {
  public:
   BoxCollider() : Collider(Shape::Box) {}
-  glm::vec3 size{1.0f};
+  glm::vec3 GetSize() const { return size_; }
+  void SetSize(glm::vec3 size);
+
+ private:
+  glm::vec3 size_{1.0f};
 };
 
 class CapsuleCollider : public Collider {
  public:
   CapsuleCollider() : Collider(Shape::Capsule) {}
-  float radius = 0.5f;
+  float GetRadius() const { return radius_; }
+  void SetRadius(float radius);
   // End to end, caps included; never less than 2 × radius in effect.
-  float height = 2.0f;
+  float GetHeight() const { return height_; }
+  void SetHeight(float height);
   // Axis of the capsule in local space: 0 = x, 1 = y, 2 = z (anything else is taken as y).
-  int direction = 1;
+  int GetDirection() const { return direction_; }
+  void SetDirection(int direction);
+
+ private:
+  float radius_ = 0.5f;
+  float height_ = 2.0f;
+  int direction_ = 1;
 };
 
 }  // namespace engine

@@ -14,8 +14,6 @@
 namespace engine {
 namespace {
 
-constexpr float kNotInSweep = std::numeric_limits<float>::infinity();
-constexpr std::uint32_t kMoverFlag = 1u;
 constexpr std::uint32_t kTriggerFlag = 2u;
 
 std::uint64_t PairKey(std::uint32_t a, std::uint32_t b) {
@@ -39,27 +37,6 @@ void NotifyEnter(GameObject& object, Collider& other) {
 
 }  // namespace
 
-PhysicsWorld::ShapeParams PhysicsWorld::ParamsOf(const Collider& collider) {
-  ShapeParams params;
-  params.center = collider.center;
-  switch (collider.GetShape()) {
-    case Collider::Shape::Sphere:
-      params.radius = static_cast<const SphereCollider&>(collider).radius;
-      break;
-    case Collider::Shape::Capsule: {
-      const auto& capsule = static_cast<const CapsuleCollider&>(collider);
-      params.radius = capsule.radius;
-      params.height = capsule.height;
-      params.direction = capsule.direction;
-      break;
-    }
-    case Collider::Shape::Box:
-      params.size = static_cast<const BoxCollider&>(collider).size;
-      break;
-  }
-  return params;
-}
-
 PhysicsWorld::~PhysicsWorld() {
   for (Collider* collider : colliders_) collider->world_ = nullptr;
 }
@@ -69,15 +46,23 @@ void PhysicsWorld::Add(Collider& collider) {
   collider.world_ = this;
   collider.worldIndex_ = static_cast<std::uint32_t>(colliders_.size());
   collider.id_ = nextId_++;
-  collider.movedLastStep_ = false;
   colliders_.push_back(&collider);
   switchedOn_.push_back(IsLive(collider) ? 1 : 0);
+  reshaped_.push_back(1);
+  Proxy proxy;
+  proxy.collider = &collider;
+  proxy.transform = &collider.transform();
+  proxies_.push_back(proxy);
+  changed_.push_back(1);
+  live_.push_back(0);
   orderDirty_ = true;
 }
 
 void PhysicsWorld::Switched(const Collider& collider) {
   switchedOn_[collider.worldIndex_] = IsLive(collider) ? 1 : 0;
 }
+
+void PhysicsWorld::Reshaped(const Collider& collider) { reshaped_[collider.worldIndex_] = 1; }
 
 void PhysicsWorld::Remove(Collider& collider) {
   const std::uint32_t index = collider.worldIndex_;
@@ -86,9 +71,18 @@ void PhysicsWorld::Remove(Collider& collider) {
   Collider* last = colliders_.back();
   colliders_[index] = last;
   switchedOn_[index] = switchedOn_.back();
+  reshaped_[index] = reshaped_.back();
+  // The proxy goes with its collider: it holds where the collider stood at the last step.
+  proxies_[index] = proxies_.back();
+  changed_[index] = changed_.back();
+  live_[index] = live_.back();
   last->worldIndex_ = index;
   colliders_.pop_back();
   switchedOn_.pop_back();
+  reshaped_.pop_back();
+  proxies_.pop_back();
+  changed_.pop_back();
+  live_.pop_back();
   collider.world_ = nullptr;
   orderDirty_ = true;
 }
@@ -99,196 +93,290 @@ void PhysicsWorld::PhysicsStep() {
   // The later steps of a frame usually find nothing moved (balls move once a frame, in
   // Update); then every pair stands as it stood and nothing new can touch.
   entered_.clear();
-  if (anyChanged_) {
-    SortAlongSweepAxis();
-    FindContacts();
-  }
+  if (anyChanged_) FindContacts();
   Dispatch();
 }
 
 void PhysicsWorld::GatherProxies() {
   const std::size_t count = colliders_.size();
-  proxies_.resize(count);
-  // A collider joined or left: every slot may hold another collider than last step.
-  const bool regrouped = orderDirty_ || sweep_.size() != count;
-  if (regrouped) {
-    sweep_.resize(count);
-    for (std::size_t i = 0; i < count; ++i) sweep_[i].proxy = static_cast<std::uint32_t>(i);
-    orderDirty_ = false;
-  }
+  // A collider joined or left: every collider is taken as new.
+  const bool regrouped = orderDirty_;
+  orderDirty_ = false;
+  // Components are never removed, so the bodies are looked up again only when some
+  // object gained one.
+  const std::uint64_t componentsAdded = GameObject::ComponentsAdded();
+  const bool bodiesStale = componentsAdded != componentsSeen_;
+  componentsSeen_ = componentsAdded;
 
   anyChanged_ = regrouped;
-  glm::vec3 sum{0.0f};
-  glm::vec3 sumSquares{0.0f};
-  float live = 0.0f;
+  stillDirty_ = stillDirty_ || regrouped;
+  anyMoverTrigger_ = false;
+  movers_.clear();
+  std::fill(changed_.begin(), changed_.end(), std::uint8_t{0});
   constexpr std::size_t kAhead = 4;
   for (std::size_t i = 0; i < count; ++i) {
-    if (i + kAhead < count && switchedOn_[i + kAhead] != 0) {
-      // The collider and its transform (as the last step found it), a few ahead.
-      PINSPIRAL_PREFETCH(colliders_[i + kAhead]);
-      PINSPIRAL_PREFETCH(proxies_[i + kAhead].transform);
-    }
+    // Off now and at the last step, where it was already handled as off: nothing to read
+    // or do, and its proxy is not touched (the pool and the hidden maps hold most of the
+    // colliders of a long game).
+    if (switchedOn_[i] == 0 && live_[i] == 0 && !regrouped) continue;
+    if (i + kAhead < count && switchedOn_[i + kAhead] != 0) PINSPIRAL_PREFETCH(proxies_[i + kAhead].transform);
     Proxy& proxy = proxies_[i];
-    const bool wasLive = proxy.live && !regrouped;
-    if (switchedOn_[i] == 0 && !wasLive && !regrouped) {
-      // Off now and at the last step, where it was already handled as off below: nothing
-      // to read or do.
-      proxy.changed = false;
+    const bool wasLive = live_[i] != 0 && !regrouped;
+    if (switchedOn_[i] == 0) {
+      // Switched off: when it comes back its sweep starts where it stands then.
+      if (wasLive && !proxy.mover) stillDirty_ = true;
+      live_[i] = 0;
+      proxy.movedLastStep = false;
+      changed_[i] = wasLive ? 1 : 0;
+      anyChanged_ = anyChanged_ || wasLive;
+      continue;
+    }
+    const std::uint64_t poseVersion = proxy.transform->WorldVersion();
+    // Nothing of it changed since the last step, where it stood still: the same shape,
+    // bounds and middle, no travel (its centre is where the last step left it), so the
+    // step has nothing to do for it. Most colliders (pins, triggers, parked balls) and
+    // the balls at the second step of a frame stand so.
+    if (wasLive && !bodiesStale && reshaped_[i] == 0 && proxy.poseVersion == poseVersion &&
+        proxy.displacement == glm::vec3(0.0f)) {
+      if (proxy.mover) {
+        movers_.push_back(static_cast<std::uint32_t>(i));
+        anyMoverTrigger_ = anyMoverTrigger_ || proxy.trigger;
+      }
       continue;
     }
     Collider& collider = *colliders_[i];
     const bool wasMover = proxy.mover;
     const bool wasTrigger = proxy.trigger;
-    proxy.collider = &collider;
-    proxy.transform = &collider.transform();
-    proxy.live = switchedOn_[i] != 0;
-    proxy.changed = wasLive != proxy.live;
-    if (proxy.live) {
-      const std::uint64_t poseVersion = collider.transform().WorldVersion();
-      const ShapeParams params = ParamsOf(collider);
-      bool moved = false;
-      bool rebuilt = false;
-      if (!wasLive || proxy.poseVersion != poseVersion || !(proxy.params == params)) {
-        moved = physics::UpdateWorldShape(collider, proxy.shape);
-        rebuilt = true;
-        proxy.poseVersion = poseVersion;
-        proxy.params = params;
-      }
-      const bool wasStill = proxy.displacement == glm::vec3(0.0f);
-      proxy.trigger = collider.isTrigger;
+    const bool refresh = !wasLive || bodiesStale || reshaped_[i] != 0;
+    if (refresh) {
+      proxy.params = physics::ParamsOf(collider);
+      proxy.trigger = collider.IsTrigger();
       proxy.mover = collider.Body() != nullptr;
-      proxy.displacement = glm::vec3(0.0f);
-      if (proxy.mover && collider.movedLastStep_) proxy.displacement = proxy.shape.center - collider.previousCenter_;
-      const bool still = proxy.displacement == glm::vec3(0.0f);
-      proxy.changed = moved || !wasLive || proxy.mover != wasMover || proxy.trigger != wasTrigger || !still;
-      // The same shape, still now and at the last step: the bounds are the shape's own
-      // (taking away a zero travel leaves every bound as it is), the very values the last
-      // step found, and so is their middle. Most colliders (pins, triggers) stand so.
-      if (rebuilt || !wasStill || !still) {
-        proxy.bounds = physics::ShapeBounds(proxy.shape);
-        proxy.bounds.lo = glm::min(proxy.bounds.lo, proxy.bounds.lo - proxy.displacement);
-        proxy.bounds.hi = glm::max(proxy.bounds.hi, proxy.bounds.hi - proxy.displacement);
-        proxy.mid = 0.5f * (proxy.bounds.lo + proxy.bounds.hi);
-      }
-      // A collider whose pose went bad (NaN, infinity) takes part in nothing.
-      const glm::vec3 mid = proxy.mid;
-      proxy.live = std::isfinite(mid.x) && std::isfinite(mid.y) && std::isfinite(mid.z);
-      if (proxy.live) {
-        sum += mid;
-        sumSquares += mid * mid;
-        live += 1.0f;
-      }
+      reshaped_[i] = 0;
     }
-    anyChanged_ = anyChanged_ || proxy.changed;
-    if (!proxy.live) {
-      // Switched off: when it comes back its sweep starts where it stands then.
-      collider.movedLastStep_ = false;
+    bool moved = false;
+    bool rebuilt = false;
+    if (refresh || proxy.poseVersion != poseVersion) {
+      moved = physics::UpdateWorldShape(proxy.params, *proxy.transform, proxy.shape);
+      rebuilt = true;
+      proxy.poseVersion = poseVersion;
+    }
+    const bool wasStill = proxy.displacement == glm::vec3(0.0f);
+    proxy.displacement = glm::vec3(0.0f);
+    if (proxy.mover && proxy.movedLastStep) proxy.displacement = proxy.shape.center - proxy.previousCenter;
+    const bool still = proxy.displacement == glm::vec3(0.0f);
+    const bool changed = moved || !wasLive || proxy.mover != wasMover || proxy.trigger != wasTrigger || !still;
+    // The same shape, still now and at the last step: the bounds are the shape's own
+    // (taking away a zero travel leaves every bound as it is), the very values the last
+    // step found, and so is their middle.
+    if (rebuilt || !wasStill || !still) {
+      proxy.bounds = physics::ShapeBounds(proxy.shape);
+      proxy.bounds.lo = glm::min(proxy.bounds.lo, proxy.bounds.lo - proxy.displacement);
+      proxy.bounds.hi = glm::max(proxy.bounds.hi, proxy.bounds.hi - proxy.displacement);
+      proxy.mid = 0.5f * (proxy.bounds.lo + proxy.bounds.hi);
+    }
+    // A collider whose pose went bad (NaN, infinity) takes part in nothing.
+    const glm::vec3 mid = proxy.mid;
+    const bool live = std::isfinite(mid.x) && std::isfinite(mid.y) && std::isfinite(mid.z);
+    live_[i] = live ? 1 : 0;
+    // The grid holds the bounds and flags of the colliders that are not movers.
+    if (!proxy.mover || (wasLive && !wasMover)) stillDirty_ = true;
+    changed_[i] = changed ? 1 : 0;
+    anyChanged_ = anyChanged_ || changed;
+    if (!live) {
+      proxy.movedLastStep = false;
       continue;
     }
-    collider.previousCenter_ = proxy.shape.center;
-    collider.movedLastStep_ = proxy.mover;
-  }
-
-  // Sweep along the axis where the colliders spread most: the road's loops stack along y
-  // while one loop spans x and z, and which one is longest depends on the loop count.
-  // A new axis must win clearly: x and z spread alike around the road's axis, and
-  // flipping between them every step would make each sort a full one.
-  if (live > 0.0f) {
-    const glm::vec3 mean = sum / live;
-    const glm::vec3 spread = sumSquares / live - mean * mean;
-    const int widest = spread.x >= spread.y && spread.x >= spread.z ? 0 : (spread.y >= spread.z ? 1 : 2);
-    if (spread[widest] > 1.25f * spread[sweepAxis_]) sweepAxis_ = widest;
-  }
-  const int axis = sweepAxis_;
-  const int other1 = (axis + 1) % 3;
-  const int other2 = (axis + 2) % 3;
-  for (SweepEntry& entry : sweep_) {
-    const Proxy& proxy = proxies_[entry.proxy];
-    if (!proxy.live) {
-      entry.lo = kNotInSweep;
-      entry.hi = kNotInSweep;
-      entry.flags = 0;
-      continue;
+    proxy.previousCenter = proxy.shape.center;
+    proxy.movedLastStep = proxy.mover;
+    if (proxy.mover) {
+      movers_.push_back(static_cast<std::uint32_t>(i));
+      anyMoverTrigger_ = anyMoverTrigger_ || proxy.trigger;
     }
-    entry.lo = proxy.bounds.lo[axis];
-    entry.hi = proxy.bounds.hi[axis];
-    entry.lo1 = proxy.bounds.lo[other1];
-    entry.hi1 = proxy.bounds.hi[other1];
-    entry.lo2 = proxy.bounds.lo[other2];
-    entry.hi2 = proxy.bounds.hi[other2];
-    entry.flags = (proxy.mover ? kMoverFlag : 0u) | (proxy.trigger ? kTriggerFlag : 0u);
   }
 }
 
-// Insertion sort: colliders move little between steps, so the order kept from the last
-// step is nearly sorted and this costs about one comparison per collider (a change of
-// axis costs one full sort).
-void PhysicsWorld::SortAlongSweepAxis() {
-  for (std::size_t i = 1; i < sweep_.size(); ++i) {
-    const SweepEntry item = sweep_[i];
-    std::size_t j = i;
-    for (; j > 0 && sweep_[j - 1].lo > item.lo; --j) sweep_[j] = sweep_[j - 1];
-    sweep_[j] = item;
+void PhysicsWorld::BuildStillGrid() {
+  stillDirty_ = false;
+  // 0 stands for no grid in a mover's memory.
+  if (++gridVersion_ == 0) {
+    for (Proxy& proxy : proxies_) proxy.nearGrid = 0;
+    gridVersion_ = 1;
   }
+  still_.clear();
+  physics::Bounds box;
+  float largestEdge = 0.0f;
+  for (std::size_t i = 0; i < proxies_.size(); ++i) {
+    const Proxy& proxy = proxies_[i];
+    if (live_[i] == 0 || proxy.mover) continue;
+    if (still_.empty()) box = proxy.bounds;
+    box.lo = glm::min(box.lo, proxy.bounds.lo);
+    box.hi = glm::max(box.hi, proxy.bounds.hi);
+    const glm::vec3 edge = proxy.bounds.hi - proxy.bounds.lo;
+    largestEdge = std::max({largestEdge, edge.x, edge.y, edge.z});
+    still_.push_back(StillEntry{proxy.bounds, static_cast<std::uint32_t>(i), proxy.trigger ? kTriggerFlag : 0u});
+  }
+  visit_ = 0;
+  // Cells about as large as the largest collider, so each lies in a few cells and a
+  // mover's bounds cover a few; far-flung colliders get coarser cells rather than more
+  // than kMaxCells along an axis, or more cells in all than a few per entry (a scene
+  // whose still colliders move would make the grid at every step).
+  constexpr int kMaxCells = 32;
+  const std::size_t cellLimit = 64 + 4 * still_.size();
+  const glm::vec3 extent = box.hi - box.lo;
+  gridOrigin_ = box.lo;
+  std::size_t cells = 1;
+  const float widest = std::max({extent.x, extent.y, extent.z});
+  for (float edge = std::max(largestEdge, widest / static_cast<float>(kMaxCells));; edge *= 1.5f) {
+    cells = 1;
+    for (int axis = 0; axis < 3; ++axis) {
+      int n = 1;
+      if (edge > 0.0f && extent[axis] > 0.0f && std::isfinite(extent[axis]))
+        n = static_cast<int>(std::min(std::ceil(extent[axis] / edge), static_cast<float>(kMaxCells)));
+      n = std::max(n, 1);
+      gridCells_[axis] = n;
+      cellsPerUnit_[axis] = n > 1 ? static_cast<float>(n) / extent[axis] : 0.0f;
+      cells *= static_cast<std::size_t>(n);
+    }
+    if (cells <= cellLimit || !(edge > 0.0f) || !std::isfinite(edge)) break;
+  }
+  // Counted, then filled: each entry goes into every cell its bounds reach.
+  cellStart_.assign(cells + 1, 0);
+  auto forEachCell = [this](const physics::Bounds& bounds, auto&& visit) {
+    const int x0 = CellOf(bounds.lo.x, 0), x1 = CellOf(bounds.hi.x, 0);
+    const int y0 = CellOf(bounds.lo.y, 1), y1 = CellOf(bounds.hi.y, 1);
+    const int z0 = CellOf(bounds.lo.z, 2), z1 = CellOf(bounds.hi.z, 2);
+    for (int z = z0; z <= z1; ++z)
+      for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x)
+          visit(static_cast<std::size_t>((z * gridCells_[1] + y) * gridCells_[0] + x));
+  };
+  for (const StillEntry& entry : still_) forEachCell(entry.bounds, [this](std::size_t cell) { ++cellStart_[cell + 1]; });
+  for (std::size_t c = 0; c < cells; ++c) cellStart_[c + 1] += cellStart_[c];
+  cellItems_.assign(cellStart_[cells], 0);
+  std::vector<std::uint32_t>& fill = seen_;  // borrowed as the cursor of each cell, then cleared
+  fill.assign(cells, 0);
+  for (std::uint32_t e = 0; e < still_.size(); ++e)
+    forEachCell(still_[e].bounds, [&](std::size_t cell) { cellItems_[cellStart_[cell] + fill[cell]++] = e; });
+  seen_.assign(still_.size(), 0);
 }
 
-// Broad phase: sort and sweep over the bounds of each collider's whole travel this step.
-// The game has about a hundred colliders packed along one road (balls a ball apart,
-// pins a little further), so a grid or tree would hand the same neighbours to the
-// narrow phase; one pass over a short, nearly sorted array costs less, needs no cell
-// size, and allocates nothing once the arrays have grown.
+int PhysicsWorld::CellOf(float v, int axis) const {
+  // Clamped before the cast (every step here keeps the order of the values); a live
+  // collider's bounds are finite.
+  const float t = (v - gridOrigin_[axis]) * cellsPerUnit_[axis];
+  const float last = static_cast<float>(gridCells_[axis] - 1);
+  return static_cast<int>(std::min(std::max(t, 0.0f), last));
+}
+
+namespace {
+
+bool Meet(const physics::Bounds& a, const physics::Bounds& b) {
+  return static_cast<bool>(static_cast<unsigned>(a.lo.x <= b.hi.x) & static_cast<unsigned>(b.lo.x <= a.hi.x) &
+                           static_cast<unsigned>(a.lo.y <= b.hi.y) & static_cast<unsigned>(b.lo.y <= a.hi.y) &
+                           static_cast<unsigned>(a.lo.z <= b.hi.z) & static_cast<unsigned>(b.lo.z <= a.hi.z));
+}
+
+bool Inside(const physics::Bounds& inner, const physics::Bounds& outer) {
+  return static_cast<bool>(
+      static_cast<unsigned>(outer.lo.x <= inner.lo.x) & static_cast<unsigned>(inner.hi.x <= outer.hi.x) &
+      static_cast<unsigned>(outer.lo.y <= inner.lo.y) & static_cast<unsigned>(inner.hi.y <= outer.hi.y) &
+      static_cast<unsigned>(outer.lo.z <= inner.lo.z) & static_cast<unsigned>(inner.hi.z <= outer.hi.z));
+}
+
+}  // namespace
+
+template <typename Visit>
+void PhysicsWorld::ForEachStillMeeting(const physics::Bounds& bounds, std::uint32_t needed, Visit&& visit) {
+  if (++visit_ == 0) {
+    std::fill(seen_.begin(), seen_.end(), 0u);
+    visit_ = 1;
+  }
+  const int x0 = CellOf(bounds.lo.x, 0), x1 = CellOf(bounds.hi.x, 0);
+  const int y0 = CellOf(bounds.lo.y, 1), y1 = CellOf(bounds.hi.y, 1);
+  const int z0 = CellOf(bounds.lo.z, 2), z1 = CellOf(bounds.hi.z, 2);
+  for (int z = z0; z <= z1; ++z)
+    for (int y = y0; y <= y1; ++y)
+      for (int x = x0; x <= x1; ++x) {
+        const std::size_t cell = static_cast<std::size_t>((z * gridCells_[1] + y) * gridCells_[0] + x);
+        for (std::uint32_t k = cellStart_[cell]; k < cellStart_[cell + 1]; ++k) {
+          const std::uint32_t e = cellItems_[k];
+          // An entry in several of the cells is met once.
+          if (seen_[e] == visit_) continue;
+          seen_[e] = visit_;
+          const StillEntry& entry = still_[e];
+          if ((entry.flags & needed) == needed && Meet(bounds, entry.bounds)) visit(e);
+        }
+      }
+}
+
+// Broad phase: a pair needs a mover, so each mover tests the entries of the grid whose
+// bounds meet its own (which cover its whole travel this step), found among its
+// remembered neighbours; movers meet each other only when one is a trigger. The game
+// has about a hundred colliders packed along one road, balls a ball apart and pins a
+// little further, so a mover has a handful of neighbours. The pairs are those whose
+// bounds meet, whatever finds them, and the contacts are reported in a fixed order.
 void PhysicsWorld::FindContacts() {
   currentContacts_.Clear();
-  const std::size_t count = sweep_.size();
-  // Only a mover and a trigger make a pair, and most neighbours along the sweep are balls
-  // next to balls. So a collider that is only a mover scans only the triggers after it,
-  // and one that is only a trigger only the movers after it; the rare collider that is
-  // both scans everything after it.
-  triggerOrder_.clear();
-  moverOrder_.clear();
-  std::size_t live = 0;
-  for (; live < count && sweep_[live].lo != kNotInSweep; ++live) {
-    if (sweep_[live].flags & kTriggerFlag) triggerOrder_.push_back(static_cast<std::uint32_t>(live));
-    if (sweep_[live].flags & kMoverFlag) moverOrder_.push_back(static_cast<std::uint32_t>(live));
-  }
-  std::size_t nextTrigger = 0;
-  std::size_t nextMover = 0;
-  const std::uint32_t both = kMoverFlag | kTriggerFlag;
-  auto consider = [&](const SweepEntry& first, const SweepEntry& second) {
-    // Bounds that meet on the other two axes and, between the two, a mover and a trigger.
-    const std::uint32_t meet = static_cast<std::uint32_t>(first.lo1 <= second.hi1) &
-                               static_cast<std::uint32_t>(second.lo1 <= first.hi1) &
-                               static_cast<std::uint32_t>(first.lo2 <= second.hi2) &
-                               static_cast<std::uint32_t>(second.lo2 <= first.hi2);
-    if (((first.flags | second.flags) & (both * meet)) != both) return;
-    const Proxy& p = proxies_[first.proxy];
-    const Proxy& q = proxies_[second.proxy];
-    // Two shapes of one object never touch each other.
-    if (&p.collider->gameObject() == &q.collider->gameObject()) return;
-    TestPair(p, q);
-  };
-  for (std::size_t a = 0; a < live; ++a) {
-    const SweepEntry& first = sweep_[a];
-    while (nextTrigger < triggerOrder_.size() && triggerOrder_[nextTrigger] <= a) ++nextTrigger;
-    while (nextMover < moverOrder_.size() && moverOrder_[nextMover] <= a) ++nextMover;
-    if ((first.flags & both) == both) {
-      for (std::size_t b = a + 1; b < live && sweep_[b].lo <= first.hi; ++b) consider(first, sweep_[b]);
-    } else if (first.flags & kMoverFlag) {
-      for (std::size_t i = nextTrigger; i < triggerOrder_.size() && sweep_[triggerOrder_[i]].lo <= first.hi; ++i)
-        consider(first, sweep_[triggerOrder_[i]]);
-    } else if (first.flags & kTriggerFlag) {
-      for (std::size_t i = nextMover; i < moverOrder_.size() && sweep_[moverOrder_[i]].lo <= first.hi; ++i)
-        consider(first, sweep_[moverOrder_[i]]);
+  if (stillDirty_) BuildStillGrid();
+  if (!still_.empty()) {
+    for (const std::uint32_t m : movers_) {
+      Proxy& mover = proxies_[m];
+      const physics::Bounds& bounds = mover.bounds;
+      // A mover that is no trigger pairs only with triggers.
+      const std::uint32_t needed = mover.trigger ? 0u : kTriggerFlag;
+      const GameObject* object = &mover.collider->gameObject();
+      auto test = [&](std::uint32_t e) {
+        const std::uint32_t other = still_[e].proxy;
+        // Two shapes of one object never touch each other.
+        if (object != &proxies_[other].collider->gameObject()) TestPair(m, other);
+      };
+      if (mover.nearGrid != gridVersion_ || mover.nearNeeded != needed || !Inside(bounds, mover.nearBox)) {
+        // Grown by the bounds' largest edge (which holds the step's travel): a ball finds
+        // its neighbours again after moving about its own size, or a few of its moves
+        // when the game runs fast.
+        const glm::vec3 edge = bounds.hi - bounds.lo;
+        const float margin = std::max({edge.x, edge.y, edge.z});
+        mover.nearBox = {bounds.lo - glm::vec3(margin), bounds.hi + glm::vec3(margin)};
+        mover.nearGrid = gridVersion_;
+        mover.nearNeeded = needed;
+        mover.nearCount = 0;
+        ForEachStillMeeting(mover.nearBox, needed, [&](std::uint32_t e) {
+          if (mover.nearCount < kMaxNear) mover.near[mover.nearCount] = e;
+          ++mover.nearCount;
+        });
+      }
+      if (mover.nearCount > kMaxNear) {
+        // Too crowded to remember: the grid at every step.
+        ForEachStillMeeting(bounds, needed, test);
+        continue;
+      }
+      for (std::uint32_t n = 0; n < mover.nearCount; ++n) {
+        const std::uint32_t e = mover.near[n];
+        if (Meet(bounds, still_[e].bounds)) test(e);
+      }
     }
   }
+  if (anyMoverTrigger_) {
+    for (std::size_t a = 0; a < movers_.size(); ++a)
+      for (std::size_t b = a + 1; b < movers_.size(); ++b) {
+        const Proxy& p = proxies_[movers_[a]];
+        const Proxy& q = proxies_[movers_[b]];
+        if (!(p.trigger || q.trigger) || !Meet(p.bounds, q.bounds)) continue;
+        if (&p.collider->gameObject() == &q.collider->gameObject()) continue;
+        TestPair(movers_[a], movers_[b]);
+      }
+  }
   std::swap(previousContacts_, currentContacts_);
-  // Report in a fixed order, whatever axis the sweep used.
+  // Report in a fixed order, whatever order the pairs were found in.
   std::sort(entered_.begin(), entered_.end(), [](const Entered& x, const Entered& y) { return x.key < y.key; });
 }
 
-void PhysicsWorld::TestPair(const Proxy& first, const Proxy& second) {
+void PhysicsWorld::TestPair(std::uint32_t firstIndex, std::uint32_t secondIndex) {
+  const Proxy& first = proxies_[firstIndex];
+  const Proxy& second = proxies_[secondIndex];
   const std::uint64_t key = PairKey(first.collider->id_, second.collider->id_);
-  if (!first.changed && !second.changed) {
+  if (changed_[firstIndex] == 0 && changed_[secondIndex] == 0) {
     // Neither moved nor changed since the last step, so the pair stands as it stood.
     if (previousContacts_.Contains(key)) currentContacts_.Insert(key);
     return;
@@ -339,17 +427,16 @@ void PhysicsWorld::Dispatch() {
   dispatching_ = false;
 }
 
-const physics::WorldShape& PhysicsWorld::ShapeNow(std::size_t index, physics::WorldShape& scratch) const {
-  const Collider& collider = *colliders_[index];
+bool PhysicsWorld::ShapeStands(std::size_t index) const {
   // Balls move once a frame and the queries come between the step and the moves, so
   // the step's shape usually still stands.
-  if (index < proxies_.size()) {
-    const Proxy& proxy = proxies_[index];
-    if (proxy.collider == &collider && proxy.live && proxy.poseVersion == collider.transform().WorldVersion() &&
-        proxy.params == ParamsOf(collider))
-      return proxy.shape;
-  }
-  scratch = physics::MakeWorldShape(collider);
+  const Proxy& proxy = proxies_[index];
+  return live_[index] != 0 && reshaped_[index] == 0 && proxy.poseVersion == proxy.transform->WorldVersion();
+}
+
+const physics::WorldShape& PhysicsWorld::ShapeNow(std::size_t index, physics::WorldShape& scratch) const {
+  if (ShapeStands(index)) return proxies_[index].shape;
+  scratch = physics::MakeWorldShape(*colliders_[index]);
   return scratch;
 }
 
@@ -358,18 +445,43 @@ std::size_t PhysicsWorld::OverlapCapsule(glm::vec3 a, glm::vec3 b, float radius,
   if (out != nullptr) out->clear();
   // The game asks a few of these per frame; one pass over the colliders is cheap enough.
   const physics::WorldShape capsule = physics::MakeCapsuleShape(a, b, radius);
+  // A collider whose step bounds (which hold its shape) stay clear of the capsule's by a
+  // margin far above rounding cannot overlap it, so the exact test is left for the near
+  // ones. The margin grows with the size of the coordinates, where rounding does.
+  physics::Bounds reach = physics::ShapeBounds(capsule);
+  const glm::vec3 magnitude = glm::max(glm::abs(reach.lo), glm::abs(reach.hi));
+  const float margin = 1e-3f * (1.0f + std::max({magnitude.x, magnitude.y, magnitude.z}));
+  reach.lo -= glm::vec3(margin);
+  reach.hi += glm::vec3(margin);
   physics::WorldShape scratch;
   std::size_t found = 0;
   constexpr std::size_t kAhead = 4;
   for (std::size_t i = 0; i < colliders_.size(); ++i) {
-    if (i + kAhead < colliders_.size() && switchedOn_[i + kAhead] != 0) {
-      PINSPIRAL_PREFETCH(colliders_[i + kAhead]);
-      if (i + kAhead < proxies_.size()) PINSPIRAL_PREFETCH(proxies_[i + kAhead].transform);
-    }
+    if (i + kAhead < colliders_.size() && switchedOn_[i + kAhead] != 0) PINSPIRAL_PREFETCH(proxies_[i + kAhead].transform);
     if (switchedOn_[i] == 0) continue;
+    auto clear = [&reach](const physics::Bounds& bounds) {
+      return !(bounds.lo.x <= reach.hi.x && reach.lo.x <= bounds.hi.x && bounds.lo.y <= reach.hi.y &&
+               reach.lo.y <= bounds.hi.y && bounds.lo.z <= reach.hi.z && reach.lo.z <= bounds.hi.z);
+    };
+    const physics::WorldShape* shape = &scratch;
+    const Proxy& proxy = proxies_[i];
+    if (ShapeStands(i)) {
+      if (clear(proxy.bounds)) continue;
+      shape = &proxy.shape;
+    } else {
+      // Moved since the step (balls move after it): placed afresh, from the parameters
+      // the step read when no setter ran since.
+      if (live_[i] != 0 && reshaped_[i] == 0) {
+        scratch = proxy.shape;
+        physics::UpdateWorldShape(proxy.params, *proxy.transform, scratch);
+      } else {
+        scratch = physics::MakeWorldShape(*colliders_[i]);
+      }
+      if (clear(physics::ShapeBounds(scratch))) continue;
+    }
     Collider* collider = colliders_[i];
     if (!OnMask(*collider, mask)) continue;
-    if (!physics::Overlaps(ShapeNow(i, scratch), capsule)) continue;
+    if (!physics::Overlaps(*shape, capsule)) continue;
     ++found;
     if (out != nullptr) out->push_back(collider);
   }

@@ -75,48 +75,48 @@ class PhysicsWorld : public SceneSystem {
   // The collider was enabled or disabled, or its object activated or deactivated.
   void Switched(const Collider& collider);
 
-  // A collider as this step sees it. Movers carry their travel since the last step and
-  // bounds that cover the whole travel.
-  // What a collider's world shape is made from besides its transform.
-  struct ShapeParams {
-    glm::vec3 center{0.0f};
-    glm::vec3 size{0.0f};
-    float radius = 0.0f;
-    float height = 0.0f;
-    int direction = 0;
-    bool operator==(const ShapeParams&) const = default;
-  };
-  static ShapeParams ParamsOf(const Collider& collider);
+  // The collider's shape or trigger flag was set (Collider::Reshaped).
+  void Reshaped(const Collider& collider);
+
+  // The most neighbours a mover remembers; one with more reads the grid at every step.
+  static constexpr std::uint32_t kMaxNear = 12;
+  // A collider as this step sees it, indexed like colliders_ (Remove moves the last one
+  // into the gap, as it does the collider). Movers carry their travel since the last step
+  // and bounds that cover the whole travel. What a step reads of a collider that stands
+  // still comes first, so such a collider costs one line of this and its transform chain.
   struct Proxy {
-    Collider* collider = nullptr;
-    // The collider's transform, for looking ahead at the next step.
+    // The collider's transform (a component keeps its object).
     const Transform* transform = nullptr;
-    physics::WorldShape shape;
     // The shape is rebuilt only when the transform chain or the parameters changed: most
     // colliders (pins, triggers) never move, and balls move once a frame while several
     // steps may run in it.
     std::uint64_t poseVersion = 0;
-    ShapeParams params;
-    glm::vec3 displacement{0.0f};
-    physics::Bounds bounds;
-    // The middle of bounds, where the sweep axis is chosen from.
+    // The middle of bounds: a collider whose middle is not finite takes part in nothing.
     glm::vec3 mid{0.0f};
-    bool live = false;
+    glm::vec3 displacement{0.0f};
     bool mover = false;
     bool trigger = false;
-    // Moved, reshaped, switched or joined since the last step.
-    bool changed = true;
+    // Whether previousCenter is where the shape's centre stood at the last physics step.
+    bool movedLastStep = false;
+    glm::vec3 previousCenter{0.0f};
+    physics::Bounds bounds;
+    Collider* collider = nullptr;
+    physics::WorldShape shape;
+    physics::ShapeParams params;
+    // A mover's neighbours on the grid: the entries of still_ (of the kind it pairs with)
+    // whose bounds meet nearBox, its bounds grown by a margin when they were looked up.
+    // They stand while the grid is the one they were found on (nearGrid) and the mover's
+    // bounds stay inside nearBox, so a ball reads the grid again only every few steps.
+    physics::Bounds nearBox;
+    std::uint32_t nearGrid = 0;
+    std::uint32_t nearNeeded = 0;
+    std::uint32_t nearCount = 0;
+    std::uint32_t near[kMaxNear] = {};
   };
-  // A collider's bounds, along the sweep axis first. The entries stay in sweep order
-  // between steps and hold all that the sweep's inner loop reads, so it walks one short
-  // array and tests each neighbour with a single branch.
-  struct SweepEntry {
-    float lo = 0.0f;
-    float hi = 0.0f;
-    float lo1 = 0.0f;
-    float hi1 = 0.0f;
-    float lo2 = 0.0f;
-    float hi2 = 0.0f;
+  // A collider that is not a mover as the grid holds it: its bounds and flags, so the
+  // broad phase's inner loop reads one short array.
+  struct StillEntry {
+    physics::Bounds bounds;
     std::uint32_t proxy = 0;
     std::uint32_t flags = 0;
   };
@@ -126,35 +126,69 @@ class PhysicsWorld : public SceneSystem {
     Collider* other = nullptr;
   };
 
-  // Where collider index stands now: the last step's shape when nothing of it changed
-  // since (the same value MakeWorldShape gives), else made afresh in scratch.
+  // Whether the last step's shape of collider index is still where it stands (the same
+  // value MakeWorldShape gives).
+  bool ShapeStands(std::size_t index) const;
+  // Where collider index stands now: the last step's shape when it stands, else made
+  // afresh in scratch.
   const physics::WorldShape& ShapeNow(std::size_t index, physics::WorldShape& scratch) const;
   void GatherProxies();
-  void SortAlongSweepAxis();
+  void BuildStillGrid();
+  // The cell along axis that holds coordinate v, clamped into the grid; never smaller
+  // for a larger v, so two intervals that meet share a cell.
+  int CellOf(float v, int axis) const;
+  // Calls visit(entry) once for every entry of still_ whose bounds meet bounds and whose
+  // flags hold needed.
+  template <typename Visit>
+  void ForEachStillMeeting(const physics::Bounds& bounds, std::uint32_t needed, Visit&& visit);
   void FindContacts();
-  void TestPair(const Proxy& first, const Proxy& second);
+  void TestPair(std::uint32_t firstIndex, std::uint32_t secondIndex);
   void Dispatch();
 
   std::vector<Collider*> colliders_;
   // Indexed like colliders_: 1 where the collider is enabled on an active object, kept by
   // Switched(), so the step and the queries skip the others without touching them.
   std::vector<std::uint8_t> switchedOn_;
+  // Indexed like colliders_: 1 where a shape setter ran since the step last read the
+  // collider's parameters.
+  std::vector<std::uint8_t> reshaped_;
   std::uint64_t contacts_ = 0;
 
-  // Step buffers, kept between steps so a steady step allocates nothing: proxies_ is
-  // indexed like colliders_, sweep_ is in sweep order.
+  // Step buffers, kept between steps so a steady step allocates nothing: proxies_ and
+  // changed_ are indexed like colliders_.
   std::vector<Proxy> proxies_;
-  std::vector<SweepEntry> sweep_;
-  // Positions in sweep_ of the triggers and of the movers, in sweep order (reused).
-  std::vector<std::uint32_t> triggerOrder_;
-  std::vector<std::uint32_t> moverOrder_;
+  // Moved, reshaped, switched or joined since the last step.
+  std::vector<std::uint8_t> changed_;
+  // 1 where the collider took part in the last step (switched on, with a finite pose).
+  std::vector<std::uint8_t> live_;
+  // GameObject::ComponentsAdded when the step last looked for the colliders' bodies.
+  std::uint64_t componentsSeen_ = 0;
+  // The live movers of this step, in index order.
+  std::vector<std::uint32_t> movers_;
+  bool anyMoverTrigger_ = false;
+  // The live colliders that are not movers, on a uniform grid over their bounds made
+  // again only when one of them changes (pins and road triggers never move): each cell
+  // lists the entries whose bounds reach into it (cellStart_ holds where each cell's
+  // run in cellItems_ begins). A mover reads the cells its bounds cover.
+  std::vector<StillEntry> still_;
+  std::vector<std::uint32_t> cellStart_;
+  std::vector<std::uint32_t> cellItems_;
+  // Per entry of still_, the visit that last met it, so an entry in several cells a
+  // mover covers is tested once.
+  std::vector<std::uint32_t> seen_;
+  std::uint32_t visit_ = 0;
+  glm::vec3 gridOrigin_{0.0f};
+  glm::vec3 cellsPerUnit_{0.0f};
+  int gridCells_[3] = {0, 0, 0};
+  bool stillDirty_ = true;
+  // Counts the grids made (from 1), so a mover's neighbours know the grid they came from.
+  std::uint32_t gridVersion_ = 0;
   // Pair keys (lower id in the high half) of the pairs touching at the end of the last
   // step and of this one.
   physics::PairSet previousContacts_;
   physics::PairSet currentContacts_;
   std::vector<Entered> entered_;
   std::uint32_t nextId_ = 1;
-  int sweepAxis_ = 0;
   bool orderDirty_ = true;
   bool anyChanged_ = true;
   bool dispatching_ = false;

@@ -143,6 +143,28 @@ bool RaySphereEntry(glm::vec3 origin, glm::vec3 direction, glm::vec3 center, flo
 
 }  // namespace
 
+ShapeParams ParamsOf(const Collider& collider) {
+  ShapeParams params;
+  params.kind = collider.GetShape();
+  params.center = collider.GetCenter();
+  switch (params.kind) {
+    case Collider::Shape::Sphere:
+      params.radius = static_cast<const SphereCollider&>(collider).GetRadius();
+      break;
+    case Collider::Shape::Capsule: {
+      const auto& capsule = static_cast<const CapsuleCollider&>(collider);
+      params.radius = capsule.GetRadius();
+      params.height = capsule.GetHeight();
+      params.direction = capsule.GetDirection();
+      break;
+    }
+    case Collider::Shape::Box:
+      params.size = static_cast<const BoxCollider&>(collider).GetSize();
+      break;
+  }
+  return params;
+}
+
 WorldShape MakeWorldShape(const Collider& collider) {
   WorldShape shape;
   UpdateWorldShape(collider, shape);
@@ -150,33 +172,67 @@ WorldShape MakeWorldShape(const Collider& collider) {
 }
 
 bool UpdateWorldShape(const Collider& collider, WorldShape& placed) {
+  return UpdateWorldShape(ParamsOf(collider), collider.gameObject().transform(), placed);
+}
+
+namespace {
+
+// The full pose: rotations, scales and every kind of shape.
+[[gnu::noinline]] bool PlaceFromPose(const ShapeParams& params, const Transform& transform, WorldShape& placed);
+
+}  // namespace
+
+bool UpdateWorldShape(const ShapeParams& params, const Transform& transform, WorldShape& placed) {
+  // A sphere on its object's origin under parents that only move (a ball on its road):
+  // its centre is the chain's positions added up and its radius takes only the object's
+  // own scale, the same sums and product the full pose gives, without the rotations.
+  if (params.kind == Collider::Shape::Sphere && params.center == glm::vec3(0.0f)) {
+    glm::vec3 position = transform.GetLocalPosition();
+    const Transform* parent = transform.GetParent();
+    for (; parent != nullptr; parent = parent->GetParent()) {
+      if (!IsIdentity(parent->GetLocalRotation()) || parent->GetLocalScale() != glm::vec3(1.0f)) break;
+      position += parent->GetLocalPosition();
+    }
+    if (parent == nullptr) {
+      const float radius = NonNegative(params.radius) * LargestAxis(transform.GetLocalScale());
+      const bool moved = placed.kind != Collider::Shape::Sphere || placed.center != position ||
+                         placed.radius != radius || placed.segment != glm::vec3(0.0f);
+      placed.kind = Collider::Shape::Sphere;
+      placed.center = position;
+      placed.radius = radius;
+      placed.segment = glm::vec3(0.0f);
+      return moved;
+    }
+  }
+  return PlaceFromPose(params, transform, placed);
+}
+
+namespace {
+
+bool PlaceFromPose(const ShapeParams& params, const Transform& transform, WorldShape& placed) {
   WorldShape shape = placed;
-  const Pose pose = WorldPose(collider.gameObject().transform());
-  shape.kind = collider.GetShape();
+  const Pose pose = WorldPose(transform);
+  shape.kind = params.kind;
   shape.center = pose.position;
-  if (collider.center != glm::vec3(0.0f)) shape.center += pose.rotation * (pose.scale * collider.center);
+  if (params.center != glm::vec3(0.0f)) shape.center += pose.rotation * (pose.scale * params.center);
   switch (shape.kind) {
-    case Collider::Shape::Sphere: {
-      const auto& sphere = static_cast<const SphereCollider&>(collider);
-      shape.radius = NonNegative(sphere.radius) * LargestAxis(pose.scale);
+    case Collider::Shape::Sphere:
+      shape.radius = NonNegative(params.radius) * LargestAxis(pose.scale);
       shape.segment = glm::vec3(0.0f);
       break;
-    }
     case Collider::Shape::Capsule: {
-      const auto& capsule = static_cast<const CapsuleCollider&>(collider);
-      const int axis = capsule.direction >= 0 && capsule.direction <= 2 ? capsule.direction : 1;
+      const int axis = params.direction >= 0 && params.direction <= 2 ? params.direction : 1;
       glm::vec3 localAxis{0.0f};
       localAxis[axis] = 1.0f;
-      shape.radius = NonNegative(capsule.radius) * LargestAxis(pose.scale);
-      const float halfHeight = 0.5f * NonNegative(capsule.height) * std::abs(pose.scale[axis]);
+      shape.radius = NonNegative(params.radius) * LargestAxis(pose.scale);
+      const float halfHeight = 0.5f * NonNegative(params.height) * std::abs(pose.scale[axis]);
       shape.segment = (pose.rotation * localAxis) * NonNegative(halfHeight - shape.radius);
       break;
     }
     case Collider::Shape::Box: {
-      const auto& box = static_cast<const BoxCollider&>(collider);
       const glm::mat3 rotation = glm::mat3_cast(pose.rotation);
       for (int i = 0; i < 3; ++i) shape.axes[i] = rotation[i];
-      shape.half = 0.5f * glm::abs(box.size * pose.scale);
+      shape.half = 0.5f * glm::abs(params.size * pose.scale);
       break;
     }
   }
@@ -184,6 +240,8 @@ bool UpdateWorldShape(const Collider& collider, WorldShape& placed) {
   placed = shape;
   return moved;
 }
+
+}  // namespace
 
 WorldShape MakeCapsuleShape(glm::vec3 a, glm::vec3 b, float radius) {
   WorldShape shape;

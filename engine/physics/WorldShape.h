@@ -10,6 +10,10 @@
 
 #include "engine/physics/Collider.h"
 
+namespace engine {
+class Transform;
+}  // namespace engine
+
 namespace engine::physics {
 
 struct WorldShape {
@@ -28,9 +32,22 @@ struct Bounds {
   glm::vec3 hi{0.0f};
 };
 
+// What a collider's world shape is made from besides its transform.
+struct ShapeParams {
+  Collider::Shape kind = Collider::Shape::Sphere;
+  glm::vec3 center{0.0f};
+  glm::vec3 size{0.0f};
+  float radius = 0.0f;
+  float height = 0.0f;
+  int direction = 0;
+};
+ShapeParams ParamsOf(const Collider& collider);
+
 WorldShape MakeWorldShape(const Collider& collider);
 // Places shape where the collider stands now; false when that is exactly where it stood.
 bool UpdateWorldShape(const Collider& collider, WorldShape& shape);
+// The same from the collider's parameters as last read, so the collider is not read.
+bool UpdateWorldShape(const ShapeParams& params, const Transform& transform, WorldShape& shape);
 WorldShape MakeCapsuleShape(glm::vec3 a, glm::vec3 b, float radius);
 
 inline Bounds ShapeBounds(const WorldShape& shape) {

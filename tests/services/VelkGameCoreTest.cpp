@@ -240,7 +240,7 @@ struct PointerScene {
     boxObject.transform().SetPosition({0.0f, 0.0f, 10.0f});
     boxObject.layer = 3;
     auto& boxCollider = boxObject.AddComponent<engine::BoxCollider>();
-    boxCollider.size = {2.0f, 2.0f, 2.0f};
+    boxCollider.SetSize({2.0f, 2.0f, 2.0f});
     box = &boxCollider;
     engine::GameObject& sphereObject = scene.CreateObject("Behind");
     sphereObject.transform().SetPosition({0.0f, 0.0f, 20.0f});

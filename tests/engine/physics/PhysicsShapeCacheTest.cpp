@@ -28,7 +28,7 @@ TEST(PhysicsShapeCache, APinMovedThroughItsParentOrGrownIsSeenAtTheNextStep) {
   holder.transform().SetPosition(glm::vec3(4.5f, 0.0f, 0.0f));
   s.Step();
   ASSERT_TRUE(s.log.empty());
-  static_cast<engine::CapsuleCollider&>(physics_test::ColliderOf(pin)).radius = 1.4f;
+  static_cast<engine::CapsuleCollider&>(physics_test::ColliderOf(pin)).SetRadius(1.4f);
   s.Step();
   EXPECT_EQ(s.log, (std::vector<std::string>{"Ball>Pin", "Pin>Ball"}));
   (void)ball;

@@ -45,16 +45,16 @@ class PhysicsScene {
   engine::GameObject& Ball(const std::string& name, glm::vec3 at) {
     engine::GameObject& ball = Object(name, at);
     ball.AddComponent<engine::Rigidbody>();
-    ball.AddComponent<engine::SphereCollider>().radius = 0.35f;
+    ball.AddComponent<engine::SphereCollider>().SetRadius(0.35f);
     return ball;
   }
 
   engine::GameObject& Pin(const std::string& name, glm::vec3 at) {
     engine::GameObject& pin = Object(name, at);
     auto& capsule = pin.AddComponent<engine::CapsuleCollider>();
-    capsule.radius = 0.45f;
-    capsule.height = 2.0f;
-    capsule.isTrigger = true;
+    capsule.SetRadius(0.45f);
+    capsule.SetHeight(2.0f);
+    capsule.SetTrigger(true);
     return pin;
   }
 

@@ -31,14 +31,14 @@ struct QueryScene {
   QueryScene() {
     Add("Sphere", {0.0f, 0.0f, 0.0f}, 0).AddComponent<engine::SphereCollider>();
     auto& capsule = Add("Capsule", {0.0f, 0.0f, 5.0f}, 1).AddComponent<engine::CapsuleCollider>();
-    capsule.radius = 0.25f;
-    capsule.direction = 0;
+    capsule.SetRadius(0.25f);
+    capsule.SetDirection(0);
     GameObject& box = Add("Box", {0.0f, 0.0f, 10.0f}, 2);
     box.transform().SetEulerAngles({0.0f, 45.0f, 0.0f});
-    box.AddComponent<engine::BoxCollider>().size = {1.0f, 2.0f, 1.0f};
+    box.AddComponent<engine::BoxCollider>().SetSize({1.0f, 2.0f, 1.0f});
     GameObject& big = Add("Big", {5.0f, 0.0f, 0.0f}, 3);
     big.transform().SetLocalScale({1.0f, 3.0f, 1.0f});
-    big.AddComponent<engine::SphereCollider>().isTrigger = true;
+    big.AddComponent<engine::SphereCollider>().SetTrigger(true);
     Add("Disabled", {0.0f, 0.0f, 20.0f}, 4).AddComponent<engine::SphereCollider>().SetEnabled(false);
     GameObject& asleep = Add("Asleep", {0.0f, 0.0f, 22.0f}, 4);
     asleep.AddComponent<engine::SphereCollider>();

@@ -48,17 +48,17 @@ Collider& AddShape(GameObject& object, Kind kind) {
   const bool mover = object.GetComponent<engine::Rigidbody>() != nullptr;
   if (kind == Kind::Sphere) {
     auto& sphere = object.AddComponent<engine::SphereCollider>();
-    sphere.radius = mover ? 0.35f : 0.05f;
+    sphere.SetRadius(mover ? 0.35f : 0.05f);
     return sphere;
   }
   if (kind == Kind::Capsule) {
     auto& capsule = object.AddComponent<engine::CapsuleCollider>();
-    capsule.radius = mover ? 0.2f : 0.05f;
-    capsule.height = 1.0f;
+    capsule.SetRadius(mover ? 0.2f : 0.05f);
+    capsule.SetHeight(1.0f);
     return capsule;
   }
   auto& box = object.AddComponent<engine::BoxCollider>();
-  box.size = kind == Kind::Box ? glm::vec3(0.4f) : glm::vec3(2.0f, 2.0f, 0.01f);
+  box.SetSize(kind == Kind::Box ? glm::vec3(0.4f) : glm::vec3(2.0f, 2.0f, 0.01f));
   return box;
 }
 
@@ -96,7 +96,7 @@ TEST(PhysicsContacts, OneFrameJumpOverATriggerEntersOnceAndSpheresAreExact) {
     PhysicsScene s;
     const engine::Scene::Bind bound(s.scene);
     GameObject& trigger = s.Object("Trigger", {0.0f, 0.0f, 0.0f});
-    AddShape(trigger, c.trigger).isTrigger = true;
+    AddShape(trigger, c.trigger).SetTrigger(true);
     GameObject& mover = s.Object("Mover", c.beside + glm::vec3(0.0f, 0.0f, -2.0f));
     mover.AddComponent<engine::Rigidbody>();
     AddShape(mover, c.mover);
@@ -206,13 +206,13 @@ TEST(PhysicsContacts, PairsNeedARigidbodyAndATrigger) {
     GameObject& ball = s.Object("Ball", c.ballFrom);
     if (c.ballBody) ball.AddComponent<engine::Rigidbody>();
     auto& sphere = ball.AddComponent<engine::SphereCollider>();
-    sphere.radius = 0.35f;
-    sphere.isTrigger = c.ballTrigger;
+    sphere.SetRadius(0.35f);
+    sphere.SetTrigger(c.ballTrigger);
     GameObject& pin = s.Object("Pin", c.pinFrom);
     if (c.pinBody) pin.AddComponent<engine::Rigidbody>();
     auto& capsule = pin.AddComponent<engine::CapsuleCollider>();
-    capsule.radius = 0.45f;
-    capsule.isTrigger = c.pinTrigger;
+    capsule.SetRadius(0.45f);
+    capsule.SetTrigger(c.pinTrigger);
     s.Step();
     ball.transform().SetPosition(c.ballTo);
     pin.transform().SetPosition(c.pinTo);
@@ -238,9 +238,9 @@ TEST(PhysicsContacts, ChangesOtherThanMotionStartContactsToo) {
       {"a trigger moved onto the ball", {3.0f, 0.0f, 0.0f}, true, true,
        [](GameObject&, GameObject& pin) { pin.transform().SetPosition({0.2f, 0.0f, 0.0f}); }},
       {"a trigger grown over the ball", {1.2f, 0.0f, 0.0f}, true, true,
-       [](GameObject&, GameObject& pin) { pin.GetComponent<engine::CapsuleCollider>()->radius = 1.0f; }},
+       [](GameObject&, GameObject& pin) { pin.GetComponent<engine::CapsuleCollider>()->SetRadius(1.0f); }},
       {"a collider made a trigger", {0.2f, 0.0f, 0.0f}, false, true,
-       [](GameObject&, GameObject& pin) { ColliderOf(pin).isTrigger = true; }},
+       [](GameObject&, GameObject& pin) { ColliderOf(pin).SetTrigger(true); }},
       {"a Rigidbody given to the ball", {0.2f, 0.0f, 0.0f}, true, false,
        [](GameObject& ball, GameObject&) { ball.AddComponent<engine::Rigidbody>(); }},
   };
@@ -248,9 +248,9 @@ TEST(PhysicsContacts, ChangesOtherThanMotionStartContactsToo) {
     PhysicsScene s;
     GameObject& ball = s.Object("Ball", {0.0f, 0.0f, 0.0f});
     if (c.ballBody) ball.AddComponent<engine::Rigidbody>();
-    ball.AddComponent<engine::SphereCollider>().radius = 0.35f;
+    ball.AddComponent<engine::SphereCollider>().SetRadius(0.35f);
     GameObject& pin = s.Pin("Pin", c.pinAt);
-    ColliderOf(pin).isTrigger = c.pinTrigger;
+    ColliderOf(pin).SetTrigger(c.pinTrigger);
     GameObject& runner = s.Ball("Runner", {0.0f, 50.0f, 0.0f});
     s.Walk(runner, {0.0f, 50.0f, 0.0f}, {1.0f, 50.0f, 0.0f}, 3);
     EXPECT_TRUE(s.log.empty()) << c.name;
@@ -261,6 +261,31 @@ TEST(PhysicsContacts, ChangesOtherThanMotionStartContactsToo) {
     s.Walk(runner, {2.0f, 50.0f, 0.0f}, {3.0f, 50.0f, 0.0f}, 3);
     EXPECT_EQ(s.log.size(), 2u) << c.name << ": stirring inside is no new contact";
   }
+}
+
+// The colliders that stand still lie on a grid over their own bounds: a pin far from
+// the rest makes its cells coarse, a ball outside the grid reads its edge cells, and a
+// pin moved or switched on far outside remakes it.
+TEST(PhysicsBroadPhase, MoversOutsideTheGridAndFarPinsStillMeet) {
+  PhysicsScene s;
+  s.Pin("Near", {0.0f, 0.0f, 0.0f});
+  s.Pin("Far", {4000.0f, 0.0f, 0.0f});
+  GameObject& late = s.Pin("Late", {0.0f, 0.0f, 0.0f});
+  late.SetActive(false);
+  GameObject& high = s.Ball("High", {0.0f, 60.0f, 0.0f});
+  GameObject& beyond = s.Ball("Beyond", {4003.0f, 0.0f, 0.0f});
+  s.Step();
+  s.Walk(beyond, {4003.0f, 0.0f, 0.0f}, {4000.2f, 0.0f, 0.0f}, 4);
+  EXPECT_EQ(s.log, (Log{"Beyond>Far", "Far>Beyond"}));
+  s.log.clear();
+  // Far above the grid and then through the near pin within one step.
+  s.Walk(high, {0.0f, 60.0f, 0.0f}, {0.0f, -60.0f, 0.0f}, 1);
+  EXPECT_EQ(s.log, (Log{"High>Near", "Near>High"}));
+  s.log.clear();
+  late.transform().SetPosition({-9000.0f, 0.0f, -9000.0f});
+  late.SetActive(true);
+  s.Walk(high, {0.0f, -60.0f, 0.0f}, {-9000.0f, -0.5f, -9000.0f}, 1);
+  EXPECT_EQ(s.log, (Log{"High>Late", "Late>High"}));
 }
 
 // A ball that jumps across three pins in one step: dispatch goes pin by pin.
@@ -318,7 +343,7 @@ class Entered : public engine::Component {
 };
 
 // Balls wander among triggers of every shape, turned and scaled, and now and then jump,
-// switch off or move to another arm of the crowd (which turns the sweep axis). Every
+// switch off or move to another arm of the crowd. Every
 // step's enters must be what a pass over all colliders finds: the triggers the ball's
 // path touched, less those it already touched at the end of the last step.
 TEST(PhysicsBroadPhase, AgreesWithBruteForceOverARandomCrowd) {
@@ -343,27 +368,27 @@ TEST(PhysicsBroadPhase, AgreesWithBruteForceOverARandomCrowd) {
     Collider* collider = nullptr;
     if (i / 3 % 3 == 0) {
       auto& sphere = object.AddComponent<engine::SphereCollider>();
-      sphere.radius = uniform(0.1f, 0.6f);
+      sphere.SetRadius(uniform(0.1f, 0.6f));
       collider = &sphere;
     } else if (i / 3 % 3 == 1) {
       auto& capsule = object.AddComponent<engine::CapsuleCollider>();
-      capsule.radius = uniform(0.05f, 0.4f);
-      capsule.height = uniform(0.3f, 2.5f);
-      capsule.direction = i % 3;
+      capsule.SetRadius(uniform(0.05f, 0.4f));
+      capsule.SetHeight(uniform(0.3f, 2.5f));
+      capsule.SetDirection(i % 3);
       collider = &capsule;
     } else {
       auto& box = object.AddComponent<engine::BoxCollider>();
-      box.size = {uniform(0.02f, 1.5f), uniform(0.02f, 1.5f), uniform(0.02f, 1.5f)};
+      box.SetSize({uniform(0.02f, 1.5f), uniform(0.02f, 1.5f), uniform(0.02f, 1.5f)});
       collider = &box;
     }
-    collider->isTrigger = true;
-    collider->center = {uniform(-0.3f, 0.3f), 0.0f, 0.0f};
+    collider->SetTrigger(true);
+    collider->SetCenter({uniform(-0.3f, 0.3f), 0.0f, 0.0f});
   }
   for (int i = 0; i < 6; ++i) {
     GameObject& solid = s.scene.CreateObject("Solid" + std::to_string(i));
     solid.layer = 2;
     solid.transform().SetPosition(onArm(i % 3));
-    solid.AddComponent<engine::SphereCollider>().radius = 1.0f;
+    solid.AddComponent<engine::SphereCollider>().SetRadius(1.0f);
   }
 
   struct Walker {
@@ -379,7 +404,7 @@ TEST(PhysicsBroadPhase, AgreesWithBruteForceOverARandomCrowd) {
     GameObject& ball = s.scene.CreateObject("Ball" + std::to_string(i));
     ball.AddComponent<engine::Rigidbody>();
     auto& sphere = ball.AddComponent<engine::SphereCollider>();
-    sphere.radius = 0.35f;
+    sphere.SetRadius(0.35f);
     sphere.SetEnabled(false);
     walkers[i].object = &ball;
     walkers[i].heard = &ball.AddComponent<Entered>();
