@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/HeadlessRun.h"
+#include "bench/TempDir.h"
 #include "game/SceneLoader.h"
 
 namespace {
@@ -17,7 +18,8 @@ void BM_AutoplayedHeadlessHour(benchmark::State& state) {
     state.SkipWithError(error.c_str());
     return;
   }
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "pinspiral-autoplay-bench";
+  const bench_files::TempDir runs{"pinspiral-autoplay-bench"};
+  const std::filesystem::path dir = runs.Path() / "data";
   HeadlessOptions options;
   options.seconds = 3600.0;
   options.dataDir = dir.string();
@@ -31,7 +33,6 @@ void BM_AutoplayedHeadlessHour(benchmark::State& state) {
     state.ResumeTiming();
     frames += RunHeadless(*scene, options).frames;
   }
-  std::filesystem::remove_all(dir);
   state.counters["frames"] = static_cast<double>(frames);
 }
 BENCHMARK(BM_AutoplayedHeadlessHour)->Unit(benchmark::kMillisecond)->Iterations(1);

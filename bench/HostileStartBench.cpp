@@ -17,21 +17,12 @@
 #include "engine/scene/Scene.h"
 #include "engine/store/Storage.h"
 #include "game/GameSetup.h"
+#include "bench/TempDir.h"
 #include "game/SceneLoader.h"
 
 namespace {
 
-// A fresh folder under the system's temporary one, removed with the object.
-struct TempDir {
-  std::filesystem::path path;
-  TempDir() {
-    std::string name = (std::filesystem::temp_directory_path() / "pinspiral-bench-XXXXXX").string();
-    if (::mkdtemp(name.data()) == nullptr) std::abort();
-    path = name;
-  }
-  ~TempDir() { std::filesystem::remove_all(path); }
-  std::string Str() const { return path.string(); }
-};
+using bench_files::TempDir;
 
 std::string ReadAll(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -66,7 +57,7 @@ std::string SaveOfKind(int kind) {
     scene.Tick(1.0 / 60.0);
     scene.Quit();
   }
-  auto save = nlohmann::ordered_json::parse(ReadAll(dir.path / "playerdata.json"));
+  auto save = nlohmann::ordered_json::parse(ReadAll(dir.Path() / "playerdata.json"));
   if (kind == 1) {
     auto& road = save["roadsUnlock"][0];
     road["expendTimes"] = 2147483647;
@@ -88,10 +79,10 @@ void BM_StartWithSave(benchmark::State& state) {
   const SceneConfig config = *LoadDefaultScene(&error);
   for (auto _ : state) {
     state.PauseTiming();
-    std::filesystem::remove_all(dir.path);
-    std::filesystem::create_directories(dir.path);
-    WriteAll(dir.path / "playerdata.json", text);
-    WriteAll(dir.path / "prefs.json", R"({"Money":120,"savedata":1})");
+    std::filesystem::remove_all(dir.Path());
+    std::filesystem::create_directories(dir.Path());
+    WriteAll(dir.Path() / "playerdata.json", text);
+    WriteAll(dir.Path() / "prefs.json", R"({"Money":120,"savedata":1})");
     state.ResumeTiming();
     {
       engine::Storage storage(dir.Str());

@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -27,6 +28,7 @@
 #include "app/WindowRun.h"
 #include "bench/CountingAllocator.h"
 #include "bench/FullRoad.h"
+#include "bench/TempDir.h"
 #include "core/GameManager.h"
 #include "engine/render/GlProgram.h"
 #include "engine/render/RenderWindow.h"
@@ -179,10 +181,10 @@ bool Grow(GameWindow& game) {
   return full;
 }
 
+// Each game of the run plays into a folder of its own, removed when the program ends.
 std::string FreshDataDir(const char* name) {
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() / name;
-  std::filesystem::remove_all(dir);
-  return dir.string();
+  static std::deque<bench_files::TempDir> dirs;
+  return dirs.emplace_back(name).Str();
 }
 
 int RunGame() {

@@ -13,6 +13,7 @@
 
 #include "bench/CountingAllocator.h"
 #include "bench/FullRoad.h"
+#include "bench/TempDir.h"
 #include "engine/path/PathFollower.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/WorldShape.h"
@@ -30,7 +31,8 @@ namespace {
 constexpr double kFrame = 1.0 / 60.0;
 
 struct FullGame {
-  std::filesystem::path dir = std::filesystem::temp_directory_path() / "pinspiral-road-bench";
+  bench_files::TempDir dataDir{"pinspiral-road-bench"};
+  std::filesystem::path dir = dataDir.Path();
   std::unique_ptr<engine::Storage> storage;
   std::unique_ptr<engine::Scene> scene;
   GameWorld world;
@@ -38,7 +40,6 @@ struct FullGame {
 
   explicit FullGame(int map = 0) {
     counting_allocator::CountThisThread();
-    std::filesystem::remove_all(dir);
     storage = std::make_unique<engine::Storage>(dir.string());
     scene = std::make_unique<engine::Scene>(storage.get());
     // As a headless run plays it: nothing drawn, the preferences on the wall clock.
@@ -63,7 +64,6 @@ struct FullGame {
   ~FullGame() {
     scene.reset();
     storage.reset();
-    std::filesystem::remove_all(dir);
   }
 };
 

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "bench/CountingAllocator.h"
+#include "bench/TempDir.h"
 #include "core/GameManager.h"
 #include "engine/scene/Scene.h"
 #include "engine/store/JsonSerializer.h"
@@ -17,14 +18,14 @@
 namespace {
 
 struct BenchGame {
-  std::filesystem::path dir = std::filesystem::temp_directory_path() / "pinspiral-bench";
+  bench_files::TempDir dataDir;
+  std::filesystem::path dir = dataDir.Path();
   std::unique_ptr<engine::Storage> storage;
   std::unique_ptr<engine::Scene> scene;
   GameWorld world;
 
   BenchGame() {
     counting_allocator::CountThisThread();
-    std::filesystem::remove_all(dir);
     storage = std::make_unique<engine::Storage>(dir.string());
     scene = std::make_unique<engine::Scene>(storage.get());
     std::string error;
@@ -34,7 +35,6 @@ struct BenchGame {
   ~BenchGame() {
     scene.reset();
     storage.reset();
-    std::filesystem::remove_all(dir);
   }
 };
 

@@ -51,6 +51,8 @@ int Luma(Rgb c) { return (c.r * 30 + c.g * 59 + c.b * 11) / 100; }
 
 class WindowedGame : public ::testing::Test {
  protected:
+  // Opens the game, or marks the test skipped where no window can be opened: each test
+  // returns when it is, since a skip from a helper does not end the test body.
   void Open(int width = 540, int height = 960) {
     std::string error;
     const std::optional<SceneConfig> config = LoadDefaultScene(&error);
@@ -90,6 +92,7 @@ class WindowedGame : public ::testing::Test {
 
 TEST_F(WindowedGame, DrawsTheSceneAndAReadableHud) {
   Open();
+  if (IsSkipped() || HasFatalFailure()) return;
   const Frame first = Run(1);
   ASSERT_EQ(first.width, 540);
   ASSERT_EQ(first.height, 960);
@@ -134,6 +137,7 @@ TEST_F(WindowedGame, DrawsTheSceneAndAReadableHud) {
 
 TEST_F(WindowedGame, EachMapHasItsOwnSky) {
   Open();
+  if (IsSkipped() || HasFatalFailure()) return;
   GameManager& manager = *game.World().gameManager;
   const Frame map0 = Run(2);
   // The first press unlocks the next map, the second goes there.
@@ -152,6 +156,7 @@ TEST_F(WindowedGame, EachMapHasItsOwnSky) {
 // the player sees there.
 TEST_F(WindowedGame, APressWhereAButtonIsDrawnPressesIt) {
   Open(720, 1280);
+  if (IsSkipped() || HasFatalFailure()) return;
   const Frame frame = Run(2);
   ASSERT_EQ(frame.width, 720);
   RoadManager& road = *game.World().gameManager->RoadManager();
