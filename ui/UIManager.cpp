@@ -3,6 +3,7 @@
 #include "core/GameManager.h"
 #include "core/IntMath.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Time.h"
 #include "engine/scene/Transform.h"
 #include "engine/store/Storage.h"
 #include "engine/tween/TweenSystem.h"
@@ -75,7 +76,9 @@ void UIManager::Start() {
   _OnUpdateButton.Add(this, [this] { CheckMapSelectButtonActive(); });
   _OnUpdateOfferButon.Add(this, [this] { CheckOfferButtonInteract(); });
   _OnUpdateSpecialBallPrice.Add(this, [this] { UpdateOfferSpecialPrice(); });
-  _OnUpdatePriceButton.Add(this, [this] { UpdateButtonPrice(); });
+  _OnUpdatePriceButton.Add(this, [this] {
+    if (!RefreshWaitsForFrame()) UpdateButtonPrice();
+  });
 
   _OnUpdateSpecialBallPrice.Invoke();
   _OnUpdatePriceButton.Invoke();
@@ -127,6 +130,11 @@ void UIManager::ShowMoney(int money) {
     goldFormatted_ = true;
   }
   SetGoldText(goldText_);
+}
+
+bool UIManager::RefreshWaitsForFrame() const {
+  const GameManager* game = GameManager::Instance();
+  return engine::Time::InFixedStep() && game != nullptr && game->IsActive();
 }
 
 void UIManager::UpdateButtonPrice() {
