@@ -30,6 +30,7 @@ constexpr const char* kUiMoneyKey = "Money";
 constexpr int kCheatMoney = 1000000000;
 constexpr float kAdsMessageRise = 300.0f;
 constexpr float kAdsMessageSeconds = 2.0f;
+constexpr std::int64_t kIncomeNotShown = INT64_MIN;
 
 RoadManager* CurrentRoad() {
   GameManager* game = GameManager::Instance();
@@ -270,7 +271,11 @@ void UIManager::CheckMapActiveIncome() {
       income = income * game->speedOffer;
     else if (tap)
       income = income * game->speedTap;
-    label->SetText(MoneyText(IntMath::ToInt(income), 2, "/sec"));
+    const int amount = IntMath::ToInt(income);
+    if (incomeShown_.size() <= i) incomeShown_.resize(i + 1, kIncomeNotShown);
+    if (incomeShown_[i] == amount) continue;
+    incomeShown_[i] = amount;
+    label->SetText(MoneyText(amount, 2, "/sec"));
   }
   panelIncome->ShowLockedRows(game->PlayerSaveData.numMapUnlock);
   ChangeCurentMapActiveIncomeShow();

@@ -4,8 +4,10 @@
 // and its messages. It decides no price or limit: every frame it asks the current
 // road and the buttons and shows the answers (UpdateButtonPrice). Every reference is
 // wired by the scene set-up.
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/GameEnums.h"
 #include "engine/scene/Hook.h"
@@ -157,4 +159,7 @@ class UIManager : public UIAdapter {
   std::string goldText_;
   int goldShown_ = 0;
   bool goldFormatted_ = false;
+  // Per income row, the amount its label shows (refreshed every frame, rewritten only
+  // when the amount moves); INT64_MIN until the row is first written.
+  std::vector<std::int64_t> incomeShown_;
 };
