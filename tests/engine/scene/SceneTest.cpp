@@ -171,7 +171,7 @@ TEST(SceneLifecycle, ComponentsAddedDuringAFrameJoinAtTheNextFrame) {
 TEST(SceneLifecycle, APassSeesObjectsSwitchedByEarlierCallbacksAcrossALongList) {
   constexpr int kCount = 200;
   std::vector<int> ran;
-  struct Counter : Component {
+  struct PassCounter : Component {
     std::vector<int>* ran = nullptr;
     int index = 0;
     std::vector<std::pair<GameObject*, bool>> switches;  // done in its Update
@@ -182,10 +182,10 @@ TEST(SceneLifecycle, APassSeesObjectsSwitchedByEarlierCallbacksAcrossALongList) 
   };
   Scene scene;
   std::vector<GameObject*> objects;
-  std::vector<Counter*> counters;
+  std::vector<PassCounter*> counters;
   for (int i = 0; i < kCount; ++i) {
     GameObject& object = scene.CreateObject("C" + std::to_string(i));
-    Counter& counter = object.AddComponent<Counter>();
+    PassCounter& counter = object.AddComponent<PassCounter>();
     counter.ran = &ran;
     counter.index = i;
     objects.push_back(&object);
@@ -206,7 +206,7 @@ TEST(SceneLifecycle, APassSeesObjectsSwitchedByEarlierCallbacksAcrossALongList) 
     if (i != 3 && i != 64 && i != 129 && i != 130 && i != 11 && i != 70 && i != 199) expected.push_back(i);
   EXPECT_EQ(ran, expected);
   ran.clear();
-  for (Counter* counter : counters) counter->switches.clear();
+  for (PassCounter* counter : counters) counter->switches.clear();
   scene.Tick(0.01);
   expected.clear();
   for (int i = 0; i < kCount; ++i)
