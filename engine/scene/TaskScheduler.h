@@ -4,7 +4,8 @@
 // per-frame callbacks, and at the end of the frame.
 //
 // Cost: a waiting task costs nothing per frame until it is due. Timers sit in two heaps
-// keyed by (due time, start id), next-frame, end-of-frame and physics waits in lists
+// keyed by (due time, start id), each with an in-order queue beside it (TimerHeap),
+// next-frame, end-of-frame and physics waits in lists
 // consumed at their resume point; only WaitUntil conditions are polled every frame.
 // The game keeps over a thousand timers alive (one network check started per frame,
 // each waiting 20 real seconds), so nothing here scans all tasks.
