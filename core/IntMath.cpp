@@ -28,20 +28,6 @@ double RoundEven(double value) {
   return std::copysign(result, value);
 }
 
-std::int32_t SaturateToInt32(std::int64_t value) {
-  if (value > kMax) return kMax;
-  if (value < kMin) return kMin;
-  return static_cast<std::int32_t>(value);
-}
-
-std::int32_t SaturatingAdd(std::int32_t a, std::int32_t b) {
-  return SaturateToInt32(static_cast<std::int64_t>(a) + b);
-}
-
-std::int32_t SaturatingMul(std::int32_t a, std::int32_t b) {
-  // Two 32-bit factors never overflow a 64-bit product.
-  return SaturateToInt32(static_cast<std::int64_t>(a) * b);
-}
 
 std::int32_t SaturatingToInt(double value) {
   if (std::isnan(value)) return kMax;

@@ -16,6 +16,10 @@ glm::vec3 SlimeWobble::ScaleAt(double playTime) const {
   return {1.0f + 0.5f * amplitude * s, 1.0f - amplitude * s, 1.0f + 0.5f * amplitude * s};
 }
 
+void SlimeWobble::Awake() {
+  if (!scene().drawn) PauseCallbacks(engine::kCallbackUpdate);
+}
+
 void SlimeWobble::Update() {
   // Only a picture.
   if (scene().drawn) transform().SetLocalScale(ScaleAt(engine::Time::TimeSinceStart()));

@@ -19,6 +19,8 @@ class SlimeWobble : public engine::Component {
   // The skin's local scale at playTime seconds of scaled time.
   glm::vec3 ScaleAt(double playTime) const;
 
+  // Where nothing is drawn the wobble is never seen: the frame's Update pass leaves it out.
+  void Awake() override;
   void Update() override;
   // A hidden skin rests at its plain shape, so showing it again starts from there.
   void OnDisable() override;

@@ -205,7 +205,7 @@ void BallControl::CollectMoney() {
   if (GameManager* game = GameManager::Instance()) game->moneyFlows.pins += std::int64_t{money} - before;
   UIManager* hud = UIManager::Instance();
   if (hud != nullptr) {
-    hud->ShowMoney(money);
+    if (!hud->RefreshWaitsForFrame()) hud->ShowMoney(money);
     hud->ShakeMoneyIcon();
   }
   engine::PlayerPrefs::SetInt(kMoneyPref, money);

@@ -3,6 +3,7 @@
 #include "core/GameManager.h"
 #include "core/IntMath.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Time.h"
 #include "engine/scene/Transform.h"
 #include "engine/store/Storage.h"
 #include "engine/tween/TweenSystem.h"
@@ -29,6 +30,7 @@ constexpr const char* kUiMoneyKey = "Money";
 constexpr int kCheatMoney = 1000000000;
 constexpr float kAdsMessageRise = 300.0f;
 constexpr float kAdsMessageSeconds = 2.0f;
+constexpr std::int64_t kIncomeNotShown = INT64_MIN;
 
 RoadManager* CurrentRoad() {
   GameManager* game = GameManager::Instance();
@@ -75,7 +77,9 @@ void UIManager::Start() {
   _OnUpdateButton.Add(this, [this] { CheckMapSelectButtonActive(); });
   _OnUpdateOfferButon.Add(this, [this] { CheckOfferButtonInteract(); });
   _OnUpdateSpecialBallPrice.Add(this, [this] { UpdateOfferSpecialPrice(); });
-  _OnUpdatePriceButton.Add(this, [this] { UpdateButtonPrice(); });
+  _OnUpdatePriceButton.Add(this, [this] {
+    if (!RefreshWaitsForFrame()) UpdateButtonPrice();
+  });
 
   _OnUpdateSpecialBallPrice.Invoke();
   _OnUpdatePriceButton.Invoke();
@@ -127,6 +131,11 @@ void UIManager::ShowMoney(int money) {
     goldFormatted_ = true;
   }
   SetGoldText(goldText_);
+}
+
+bool UIManager::RefreshWaitsForFrame() const {
+  const GameManager* game = GameManager::Instance();
+  return engine::Time::InFixedStep() && game != nullptr && game->IsActive();
 }
 
 void UIManager::UpdateButtonPrice() {
@@ -262,7 +271,11 @@ void UIManager::CheckMapActiveIncome() {
       income = income * game->speedOffer;
     else if (tap)
       income = income * game->speedTap;
-    label->SetText(MoneyText(IntMath::ToInt(income), 2, "/sec"));
+    const int amount = IntMath::ToInt(income);
+    if (incomeShown_.size() <= i) incomeShown_.resize(i + 1, kIncomeNotShown);
+    if (incomeShown_[i] == amount) continue;
+    incomeShown_[i] = amount;
+    label->SetText(MoneyText(amount, 2, "/sec"));
   }
   panelIncome->ShowLockedRows(game->PlayerSaveData.numMapUnlock);
   ChangeCurentMapActiveIncomeShow();

@@ -4,8 +4,10 @@
 // and its messages. It decides no price or limit: every frame it asks the current
 // road and the buttons and shows the answers (UpdateButtonPrice). Every reference is
 // wired by the scene set-up.
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/GameEnums.h"
 #include "engine/scene/Hook.h"
@@ -114,6 +116,14 @@ class UIManager : public UIAdapter {
   void SubtractMoney(int cost, PurchaseKind kind);
   // Every price label and interactable flag, from the money and the current road.
   void UpdateButtonPrice();
+  // A pin paid in a physics step: the money label and the buttons are left to the
+  // refresh of the frame's Update (GameManager::Update), which follows every step of the
+  // frame. Nothing reads them in between (presses and the play checks come at the start
+  // of a frame), and a refresh leaves the same labels and flags whatever came before it
+  // (the money only grows within the steps, so the next map's flag, which only this
+  // refresh raises, is raised all the same), so the frame ends as if each pay-out had
+  // refreshed them. A heavy road pays several times a frame.
+  bool RefreshWaitsForFrame() const;
   // The money label: "$" and the money text of money, formatted again only when the
   // amount differs from the one shown last.
   void ShowMoney(int money);
@@ -149,4 +159,7 @@ class UIManager : public UIAdapter {
   std::string goldText_;
   int goldShown_ = 0;
   bool goldFormatted_ = false;
+  // Per income row, the amount its label shows (refreshed every frame, rewritten only
+  // when the amount moves); INT64_MIN until the row is first written.
+  std::vector<std::int64_t> incomeShown_;
 };

@@ -201,19 +201,20 @@ double Spline::ParameterAtDistance(double distance, std::uint32_t* hint) const {
   if (distance >= length_) return static_cast<double>(segments);
   const std::size_t last = table_.size() - 1;
   std::size_t k = 0;
-  // A follower moves less than a span a frame: its last span or the next one holds the
-  // distance, and anything else (a lap begun, a jump) takes the slices. Either way k is
-  // the one sample that answers, so the result is the same.
+  // A follower moves a span or a few a frame (more under the speed-ups): the spans from
+  // its last one on hold the distance, and anything else (a lap begun, a jump back, a
+  // long way on) takes the slices. Either way k is the one sample that answers, the
+  // last whose distance is not past the one asked, so the result is the same.
+  constexpr std::size_t kHintWalk = 8;
   const std::size_t from = hint != nullptr ? *hint : last;
-  if (from < last && table_[from].distance <= distance &&
-      (from + 1 >= last || distance < table_[from + 1].distance)) {
+  bool found = false;
+  if (from < last && table_[from].distance <= distance) {
     k = from;
-  } else if (from + 1 < last && table_[from + 1].distance <= distance &&
-             (from + 2 >= last || distance < table_[from + 2].distance)) {
-    k = from + 1;
-  } else {
-    k = SpanFromSlices(distance);
+    const std::size_t stop = std::min(last, from + 1 + kHintWalk);
+    while (k + 1 < stop && table_[k + 1].distance <= distance) ++k;
+    found = k + 1 >= last || distance < table_[k + 1].distance;
   }
+  if (!found) k = SpanFromSlices(distance);
   if (hint != nullptr) *hint = static_cast<std::uint32_t>(k);
   const TableEntry& start = table_[k];
   const TableEntry& end = table_[k + 1];

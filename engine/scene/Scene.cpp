@@ -1,6 +1,7 @@
 #include "engine/scene/Scene.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "engine/base/Assert.h"
 #include "engine/base/Prefetch.h"
@@ -71,8 +72,9 @@ void Scene::Register(Component& component, unsigned callbacks) {
   auto add = [&component](CallbackList& list) {
     component.listSlots_[list.slot] = static_cast<std::uint32_t>(list.items.size());
     list.items.push_back(&component);
-    // Not started yet.
-    list.runs.push_back(0);
+    // Not started yet: a new word starts clear, and a bit of a word in use is clear past
+    // the last entry.
+    if (list.runs.size() * 64 < list.items.size()) list.runs.push_back(0);
     list.dirty = true;
   };
   if (callbacks & kCallbackUpdate) add(update_);
@@ -99,7 +101,7 @@ bool Scene::Runs(const Component& component, const CallbackList& list) {
 void Scene::RefreshRuns(Component& component) {
   for (CallbackList* list : {&update_, &fixedUpdate_, &lateUpdate_}) {
     const std::uint32_t at = component.listSlots_[list->slot];
-    if (at != Component::kNotListed) list->runs[at] = Runs(component, *list) ? 1 : 0;
+    if (at != Component::kNotListed) list->SetRuns(at, Runs(component, *list));
   }
 }
 
@@ -128,7 +130,7 @@ void Scene::SortList(CallbackList& list) {
   for (std::size_t i = 0; i < list.items.size(); ++i) {
     Component& component = *list.items[i];
     component.listSlots_[list.slot] = static_cast<std::uint32_t>(i);
-    list.runs[i] = Runs(component, list) ? 1 : 0;
+    list.SetRuns(i, Runs(component, list));
   }
   list.dirty = false;
 }
@@ -155,13 +157,27 @@ void Scene::RunList(CallbackList& list, void (Component::*callback)()) {
   SortList(list);
   // Components added during the pass join at the next one: iterate the size seen now.
   const std::size_t count = list.items.size();
-  constexpr std::size_t kAhead = 4;
-  for (std::size_t i = 0; i < count; ++i) {
-    if (i + kAhead < count && list.runs[i + kAhead] != 0) PINSPIRAL_PREFETCH(list.items[i + kAhead]);
-    if (list.runs[i] == 0) continue;
-    // A callback may switch objects (and so entries) on and off: each entry is read as
-    // the pass reaches it, the same as asking the component then.
+  std::size_t i = 0;
+  while (i < count) {
+    // A callback may switch objects (and so entries) on and off: the word is read again
+    // after each call, so each entry is read as the pass reaches it, the same as asking
+    // the component then.
+    std::uint64_t bits = list.runs[i >> 6] >> (i & 63u);
+    if (bits == 0) {
+      i = ((i >> 6) + 1) << 6;
+      continue;
+    }
+    const int skip = std::countr_zero(bits);
+    i += static_cast<std::size_t>(skip);
+    if (i >= count) break;
+    bits >>= skip;
+    // The next entry of this word that runs, on its way while this one is called.
+    if (const std::uint64_t later = bits >> 1; later != 0) {
+      const std::size_t next = i + 1 + static_cast<std::size_t>(std::countr_zero(later));
+      if (next < count) PINSPIRAL_PREFETCH(list.items[next]);
+    }
     (list.items[i]->*callback)();
+    ++i;
   }
 }
 

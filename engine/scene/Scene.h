@@ -114,10 +114,19 @@ class Scene {
   struct CallbackList {
     CallbackList(int listSlot, unsigned listCallback) : slot(listSlot), callback(listCallback) {}
     std::vector<Component*> items;
-    // Parallel to items: 1 where the component's callback runs in a pass now (it has
-    // started and its object is active). Kept as components start and objects switch,
-    // so a pass goes by the others without reading them.
-    std::vector<std::uint8_t> runs;
+    // One bit per entry of items (entry i is bit i % 64 of word i / 64): set where the
+    // component's callback runs in a pass now (it has started and its object is active).
+    // Kept as components start and objects switch, so a pass goes by the others without
+    // reading them, a word of entries at a time: most entries (the pooled balls, the
+    // hidden maps) stand still.
+    std::vector<std::uint64_t> runs;
+    void SetRuns(std::size_t at, bool on) {
+      const std::uint64_t bit = std::uint64_t{1} << (at & 63u);
+      if (on)
+        runs[at >> 6] |= bit;
+      else
+        runs[at >> 6] &= ~bit;
+    }
     // Which of Component::listSlots_ holds a component's place in this list, and the
     // list's ComponentCallback.
     int slot = 0;

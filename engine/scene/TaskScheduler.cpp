@@ -1,6 +1,8 @@
 #include "engine/scene/TaskScheduler.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <exception>
 
@@ -29,6 +31,8 @@ bool LaterTimer(const auto& a, const auto& b) {
 
 // Below this many stale timer entries a heap is never rebuilt; popping them is cheaper.
 constexpr std::size_t kCompactThreshold = 256;
+// The timer queue's taken front is dropped from this many entries on.
+constexpr std::size_t kQueueTrim = 1024;
 
 }  // namespace
 
@@ -261,6 +265,17 @@ bool TaskScheduler::PollCondition(const Entry& entry) {
   return holds;
 }
 
+void TaskScheduler::TakeDueTimer(TimerHeap& heap, const TimerEntry& top, bool pending) {
+  if (!pending) {
+    if (heap.stale > 0) --heap.stale;
+  } else if (records_[top.slot].waitFrame < frame_) {
+    due_.push_back(Entry{top.startId, top.serial, top.slot, false});
+  } else {
+    // Due already but asked for in this frame (a zero wait): the next frame takes it.
+    deferred_.push_back(top);
+  }
+}
+
 void TaskScheduler::CollectDueTimers(TimerHeap& heap, double now) {
   std::vector<TimerEntry>& entries = heap.entries;
   while (!entries.empty()) {
@@ -269,14 +284,24 @@ void TaskScheduler::CollectDueTimers(TimerHeap& heap, double now) {
     if (pending && top.due > now) break;
     std::pop_heap(entries.begin(), entries.end(), LaterTimer<TimerEntry, TimerEntry>);
     entries.pop_back();
-    if (!pending) {
-      if (heap.stale > 0) --heap.stale;
-    } else if (records_[top.slot].waitFrame < frame_) {
-      due_.push_back(Entry{top.startId, top.serial, top.slot, false});
-    } else {
-      // Due already but asked for in this frame (a zero wait): the next frame takes it.
-      deferred_.push_back(top);
-    }
+    TakeDueTimer(heap, top, pending);
+  }
+  std::vector<TimerEntry>& ordered = heap.ordered;
+  while (heap.head < ordered.size()) {
+    const TimerEntry top = ordered[heap.head];
+    const bool pending = IsPending(top.slot, top.serial);
+    if (pending && top.due > now) break;
+    ++heap.head;
+    TakeDueTimer(heap, top, pending);
+  }
+  // The queue's taken front is dropped once it is most of it (no allocation: the
+  // vector keeps its room).
+  if (heap.head == ordered.size()) {
+    ordered.clear();
+    heap.head = 0;
+  } else if (heap.head >= kQueueTrim && heap.head * 2 >= ordered.size()) {
+    ordered.erase(ordered.begin(), ordered.begin() + static_cast<std::ptrdiff_t>(heap.head));
+    heap.head = 0;
   }
   for (const TimerEntry& entry : deferred_) {
     entries.push_back(entry);
@@ -286,15 +311,23 @@ void TaskScheduler::CollectDueTimers(TimerHeap& heap, double now) {
 }
 
 void TaskScheduler::PushTimer(TimerHeap& heap, const TimerEntry& entry) {
+  const bool queueEmpty = heap.head == heap.ordered.size();
+  if (!std::isnan(entry.due) && (queueEmpty || entry.due >= heap.ordered.back().due)) {
+    heap.ordered.push_back(entry);
+    return;
+  }
   heap.entries.push_back(entry);
   std::push_heap(heap.entries.begin(), heap.entries.end(), LaterTimer<TimerEntry, TimerEntry>);
 }
 
 void TaskScheduler::CompactIfStale(TimerHeap& heap) {
-  if (heap.stale < kCompactThreshold || heap.stale * 2 < heap.entries.size()) return;
-  std::erase_if(heap.entries,
-                [this](const TimerEntry& entry) { return !IsPending(entry.slot, entry.serial); });
+  if (heap.stale < kCompactThreshold || heap.stale * 2 < heap.Size()) return;
+  const auto stale = [this](const TimerEntry& entry) { return !IsPending(entry.slot, entry.serial); };
+  std::erase_if(heap.entries, stale);
   std::make_heap(heap.entries.begin(), heap.entries.end(), LaterTimer<TimerEntry, TimerEntry>);
+  heap.ordered.erase(heap.ordered.begin(), heap.ordered.begin() + static_cast<std::ptrdiff_t>(heap.head));
+  heap.head = 0;
+  std::erase_if(heap.ordered, stale);
   heap.stale = 0;
 }
 

@@ -4,7 +4,8 @@
 // per-frame callbacks, and at the end of the frame.
 //
 // Cost: a waiting task costs nothing per frame until it is due. Timers sit in two heaps
-// keyed by (due time, start id), next-frame, end-of-frame and physics waits in lists
+// keyed by (due time, start id), each with an in-order queue beside it (TimerHeap),
+// next-frame, end-of-frame and physics waits in lists
 // consumed at their resume point; only WaitUntil conditions are polled every frame.
 // The game keeps over a thousand timers alive (one network check started per frame,
 // each waiting 20 real seconds), so nothing here scans all tasks.
@@ -91,10 +92,17 @@ class TaskScheduler {
   };
 
   // Entries of stopped tasks stay in the heap until they reach the top; the heap is
-  // compacted only when they outnumber the live ones.
+  // compacted only when they outnumber the live ones. An entry due no earlier than the
+  // last one queued goes to a plain queue beside the heap instead (from head on, in the
+  // order of their due times), which costs no heap work: the network check started every
+  // frame, each 20 real seconds, always does. A frame collects what is due from both and
+  // runs it in start order, so where an entry waited changes nothing.
   struct TimerHeap {
     std::vector<TimerEntry> entries;
+    std::vector<TimerEntry> ordered;
+    std::size_t head = 0;
     std::size_t stale = 0;
+    std::size_t Size() const { return entries.size() + (ordered.size() - head); }
   };
 
   void Suspend(std::uint32_t slot, std::coroutine_handle<> leaf, const Wait& wait);
@@ -105,6 +113,9 @@ class TaskScheduler {
   bool IsPending(std::uint32_t slot, std::uint64_t serial) const;
   bool PollCondition(const Entry& entry);
   void CollectDueTimers(TimerHeap& heap, double now);
+  // One timer entry off the front: due now (or next frame, for a wait asked for this
+  // frame), or dropped as stale.
+  void TakeDueTimer(TimerHeap& heap, const TimerEntry& top, bool pending);
   void ResumeList(std::vector<Entry>& list, std::vector<Entry>& scratch);
   void PushTimer(TimerHeap& heap, const TimerEntry& entry);
   void CompactIfStale(TimerHeap& heap);

@@ -17,6 +17,7 @@ float Time::DeltaTime() {
 }
 float Time::UnscaledDeltaTime() { return State().unscaledDeltaTime; }
 float Time::FixedDeltaTime() { return State().fixedDeltaTime; }
+bool Time::InFixedStep() { return State().inFixedStep; }
 float Time::GetTimeScale() { return State().timeScale; }
 void Time::SetTimeScale(float scale) { State().timeScale = scale > 0.0f ? scale : 0.0f; }
 double Time::TimeSinceStart() { return State().time; }

@@ -27,6 +27,9 @@ class Time {
   static float DeltaTime();
   static float UnscaledDeltaTime();
   static float FixedDeltaTime();
+  // Inside a physics step (FixedUpdate, the collision pass and its trigger callbacks,
+  // the tasks that wait for the step): the frame's Update has not run yet.
+  static bool InFixedStep();
   static float GetTimeScale();
   // Negative scales are meaningless here and are taken as 0.
   static void SetTimeScale(float scale);

@@ -1,5 +1,6 @@
 #include "engine/scene/Trail.h"
 
+#include "engine/scene/Scene.h"
 #include "engine/scene/Time.h"
 #include "engine/scene/Transform.h"
 
@@ -8,6 +9,10 @@ namespace engine {
 glm::vec3 Trail::GetPoint(std::size_t i) const {
   if (i >= count_) return transform().GetPosition();
   return points_[(head_ + kCapacity - i) % kCapacity];
+}
+
+void Trail::Awake() {
+  if (!scene().drawn) PauseCallbacks(kCallbackLateUpdate);
 }
 
 void Trail::LateUpdate() {

@@ -27,6 +27,9 @@ class Trail : public Component {
   glm::vec3 GetPoint(std::size_t i) const;
   void Clear() { count_ = 0; }
 
+  // Where nothing is drawn the ribbon is never seen: it keeps no points and leaves the
+  // frame's LateUpdate pass alone.
+  void Awake() override;
   void OnEnable() override { Clear(); }
   void LateUpdate() override;
 

@@ -18,22 +18,30 @@ glm::vec2 ScreenInCanvasUnits(const Canvas& canvas) {
 
 }  // namespace
 
-const RectTransform* RectTransform::GetParentRect() const {
+const RectTransform::ParentLookup& RectTransform::LookUpParent() const {
   const Transform* parent = transform().GetParent();
-  return parent != nullptr ? parent->gameObject().GetComponent<RectTransform>() : nullptr;
+  const std::size_t components = parent != nullptr ? parent->gameObject().GetComponents().size() : 0;
+  if (parent != parentLookup_.parent || components != parentLookup_.components) {
+    parentLookup_.parent = parent;
+    parentLookup_.components = components;
+    parentLookup_.canvas = parent != nullptr ? parent->gameObject().GetComponent<Canvas>() : nullptr;
+    parentLookup_.rect = parent != nullptr ? parent->gameObject().GetComponent<RectTransform>() : nullptr;
+  }
+  return parentLookup_;
 }
 
+const RectTransform* RectTransform::GetParentRect() const { return LookUpParent().rect; }
+
 Rect RectTransform::GetParentLocalRect() const {
-  const Transform* parent = transform().GetParent();
-  if (parent == nullptr) return Rect{};
+  const ParentLookup& parent = LookUpParent();
+  if (parent.parent == nullptr) return Rect{};
   // A screen canvas's rectangle is the screen, whatever its own RectTransform says.
-  const Canvas* canvas = parent->gameObject().GetComponent<Canvas>();
+  const Canvas* canvas = parent.canvas;
   if (canvas != nullptr && canvas->renderMode == Canvas::RenderMode::ScreenSpaceOverlay) {
     const glm::vec2 half = ScreenInCanvasUnits(*canvas) * 0.5f;
     return Rect{-half, half};
   }
-  const RectTransform* parentRect = GetParentRect();
-  return parentRect != nullptr ? parentRect->GetRect() : Rect{};
+  return parent.rect != nullptr ? parent.rect->GetRect() : Rect{};
 }
 
 glm::vec2 RectTransform::GetSize() const { return (anchorMax - anchorMin) * GetParentLocalRect().Size() + sizeDelta; }

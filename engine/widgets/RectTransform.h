@@ -4,12 +4,16 @@
 // position measured from the anchor reference point in the parent rectangle (the parent
 // RectTransform, or the canvas's), so with centred anchors it is simply the local x, y.
 // Units are canvas units (pixels of a screen canvas, world units of a world canvas).
+#include <cstddef>
+
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
 #include "engine/scene/Component.h"
 
 namespace engine {
+
+class Canvas;
 
 struct Rect {
   glm::vec2 min{0.0f};
@@ -47,6 +51,19 @@ class RectTransform : public Component {
   // both are equal), so a stretched rectangle with no size delta and no anchored offset
   // fills the anchors' span exactly, whatever its pivot.
   glm::vec2 GetAnchorReference() const;
+
+ private:
+  // The parent's canvas and RectTransform as last looked up, kept while the parent is the
+  // same and holds as many components (components are only ever added): a HUD rectangle
+  // asks its parents at every hit test and every animated move.
+  struct ParentLookup {
+    const Transform* parent = nullptr;
+    std::size_t components = 0;
+    const Canvas* canvas = nullptr;
+    const RectTransform* rect = nullptr;
+  };
+  const ParentLookup& LookUpParent() const;
+  mutable ParentLookup parentLookup_;
 };
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/scene/Time.h"
@@ -162,6 +163,55 @@ TEST(SceneLifecycle, ComponentsAddedDuringAFrameJoinAtTheNextFrame) {
   scene.Tick(0.01);
   EXPECT_EQ(log, (std::vector<std::string>{"late.Awake", "late.OnEnable", "late.Start", "late.FixedUpdate",
                                            "late.Update", "late.LateUpdate"}));
+}
+
+// A pass reads each entry as it reaches it, across the words of its list: an Update that
+// switches objects off and on is seen by the entries after it, in its own word and the
+// next ones, and not by those it has passed.
+TEST(SceneLifecycle, APassSeesObjectsSwitchedByEarlierCallbacksAcrossALongList) {
+  constexpr int kCount = 200;
+  std::vector<int> ran;
+  struct PassCounter : Component {
+    std::vector<int>* ran = nullptr;
+    int index = 0;
+    std::vector<std::pair<GameObject*, bool>> switches;  // done in its Update
+    void Update() override {
+      ran->push_back(index);
+      for (auto [object, on] : switches) object->SetActive(on);
+    }
+  };
+  Scene scene;
+  std::vector<GameObject*> objects;
+  std::vector<PassCounter*> counters;
+  for (int i = 0; i < kCount; ++i) {
+    GameObject& object = scene.CreateObject("C" + std::to_string(i));
+    PassCounter& counter = object.AddComponent<PassCounter>();
+    counter.ran = &ran;
+    counter.index = i;
+    objects.push_back(&object);
+    counters.push_back(&counter);
+  }
+  // Off from the start, so they never started: one comes on and starts next frame.
+  for (int i : {3, 64, 129, 130}) objects[static_cast<std::size_t>(i)]->SetActive(false);
+  scene.Tick(0.01);
+  ran.clear();
+  // 10 switches off 11 (same word), 70 (the next word) and 5 (already passed); 100
+  // switches on 129, which has not started, so it waits; 150 switches off 199, the last.
+  counters[10]->switches = {{objects[11], false}, {objects[70], false}, {objects[5], false}};
+  counters[100]->switches = {{objects[129], true}};
+  counters[150]->switches = {{objects[199], false}};
+  scene.Tick(0.01);
+  std::vector<int> expected;
+  for (int i = 0; i < kCount; ++i)
+    if (i != 3 && i != 64 && i != 129 && i != 130 && i != 11 && i != 70 && i != 199) expected.push_back(i);
+  EXPECT_EQ(ran, expected);
+  ran.clear();
+  for (PassCounter* counter : counters) counter->switches.clear();
+  scene.Tick(0.01);
+  expected.clear();
+  for (int i = 0; i < kCount; ++i)
+    if (i != 3 && i != 64 && i != 130 && i != 11 && i != 70 && i != 199 && i != 5) expected.push_back(i);
+  EXPECT_EQ(ran, expected);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -512,6 +513,48 @@ TEST_F(TaskSchedulerTest, OneCheckStartedPerFrameIsCheckedTwentySecondsLaterAtTh
   for (std::size_t i = 0; i < checkedAt.size(); ++i)
     EXPECT_EQ(checkedAt[i], static_cast<int>(i) + 1 + 1280);
   EXPECT_EQ(tasks.AliveCount(), 1280u);
+}
+
+// Waits that fall due in the order they were asked for, and waits shorter than the one
+// before, mixed, with many of them stopped on the way (enough for the stopped ones to
+// be cleared out): each live one resumes in the frame it falls due, in start order.
+TEST_F(TaskSchedulerTest, MixedTimersResumeOnTheirDueFrameInStartOrderWhateverWasStopped) {
+  struct Resumed {
+    int frame;
+    int index;
+    bool operator==(const Resumed&) const = default;
+  };
+  std::vector<Resumed> resumed;
+  std::vector<Resumed> expected;
+  constexpr int kStartFrames = 60;
+  constexpr int kPerFrame = 25;
+  int index = 0;
+  for (int f = 0; f < kStartFrames; ++f) {
+    BeginFrame();
+    tasks.ResumeFrame();
+    for (int k = 0; k < kPerFrame; ++k, ++index) {
+      // Quarter seconds of 1/64 s frames: 16 frames each, from 1 to 13 quarters.
+      const int quarters = 1 + (index * 7) % 13;
+      const bool onRealClock = index % 4 != 1;
+      const Wait wait = onRealClock ? WaitRealSeconds(0.25f * static_cast<float>(quarters))
+                             : WaitSeconds(0.25f * static_cast<float>(quarters));
+      const TaskHandle handle = tasks.Start([](std::vector<Resumed>* out, int i, const int* at, Wait w) -> Task {
+        co_await w;
+        out->push_back({*at, i});
+      }(&resumed, index, &frame, wait));
+      if (index % 3 == 2) {
+        tasks.Stop(handle);
+      } else {
+        expected.push_back({frame + 16 * quarters, index});
+      }
+    }
+    tasks.ResumeEndOfFrame();
+  }
+  for (int f = 0; f < 16 * 13 + 2; ++f) Frame();
+  std::stable_sort(expected.begin(), expected.end(),
+                   [](const Resumed& a, const Resumed& b) { return a.frame < b.frame; });
+  EXPECT_EQ(resumed, expected);
+  EXPECT_EQ(tasks.AliveCount(), 0u);
 }
 
 }  // namespace
