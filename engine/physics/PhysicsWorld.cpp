@@ -52,6 +52,8 @@ void PhysicsWorld::Add(Collider& collider) {
   Proxy proxy;
   proxy.collider = &collider;
   proxy.transform = &collider.transform();
+  proxy.object = &collider.gameObject();
+  proxy.id = collider.id_;
   proxies_.push_back(proxy);
   changed_.push_back(1);
   live_.push_back(0);
@@ -325,11 +327,11 @@ void PhysicsWorld::FindContacts() {
       const physics::Bounds& bounds = mover.bounds;
       // A mover that is no trigger pairs only with triggers.
       const std::uint32_t needed = mover.trigger ? 0u : kTriggerFlag;
-      const GameObject* object = &mover.collider->gameObject();
+      const GameObject* object = mover.object;
       auto test = [&](std::uint32_t e) {
         const std::uint32_t other = still_[e].proxy;
         // Two shapes of one object never touch each other.
-        if (object != &proxies_[other].collider->gameObject()) TestPair(m, other);
+        if (object != proxies_[other].object) TestPair(m, other);
       };
       if (mover.nearGrid != gridVersion_ || mover.nearNeeded != needed || !Inside(bounds, mover.nearBox)) {
         // Grown by the bounds' largest edge (which holds the step's travel): a ball finds
@@ -363,7 +365,7 @@ void PhysicsWorld::FindContacts() {
         const Proxy& p = proxies_[movers_[a]];
         const Proxy& q = proxies_[movers_[b]];
         if (!(p.trigger || q.trigger) || !Meet(p.bounds, q.bounds)) continue;
-        if (&p.collider->gameObject() == &q.collider->gameObject()) continue;
+        if (p.object == q.object) continue;
         TestPair(movers_[a], movers_[b]);
       }
   }
@@ -375,7 +377,7 @@ void PhysicsWorld::FindContacts() {
 void PhysicsWorld::TestPair(std::uint32_t firstIndex, std::uint32_t secondIndex) {
   const Proxy& first = proxies_[firstIndex];
   const Proxy& second = proxies_[secondIndex];
-  const std::uint64_t key = PairKey(first.collider->id_, second.collider->id_);
+  const std::uint64_t key = PairKey(first.id, second.id);
   if (changed_[firstIndex] == 0 && changed_[secondIndex] == 0) {
     // Neither moved nor changed since the last step, so the pair stands as it stood.
     if (previousContacts_.Contains(key)) currentContacts_.Insert(key);
@@ -389,7 +391,7 @@ void PhysicsWorld::TestPair(std::uint32_t firstIndex, std::uint32_t secondIndex)
   if (first.mover && second.mover) {
     if (first.trigger != second.trigger) {
       if (first.trigger) std::swap(mover, other);
-    } else if (first.collider->id_ > second.collider->id_) {
+    } else if (first.id > second.id) {
       std::swap(mover, other);
     }
   } else if (!first.mover) {

@@ -101,6 +101,10 @@ class PhysicsWorld : public SceneSystem {
     glm::vec3 previousCenter{0.0f};
     physics::Bounds bounds;
     Collider* collider = nullptr;
+    // The collider's object and id, which never change while it is in the world, kept
+    // here so the pair tests do not read the collider.
+    const GameObject* object = nullptr;
+    std::uint32_t id = 0;
     physics::WorldShape shape;
     physics::ShapeParams params;
     // A mover's neighbours on the grid: the entries of still_ (of the kind it pairs with)
