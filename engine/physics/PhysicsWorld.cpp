@@ -461,6 +461,10 @@ std::size_t PhysicsWorld::OverlapCapsule(glm::vec3 a, glm::vec3 b, float radius,
   for (std::size_t i = 0; i < colliders_.size(); ++i) {
     if (i + kAhead < colliders_.size() && switchedOn_[i + kAhead] != 0) PINSPIRAL_PREFETCH(proxies_[i + kAhead].transform);
     if (switchedOn_[i] == 0) continue;
+    // The layer first: a collider off the mask (the pins, for the queue's probe) costs
+    // the query neither its transform chain nor its shape.
+    Collider* collider = colliders_[i];
+    if (!OnMask(*collider, mask)) continue;
     auto clear = [&reach](const physics::Bounds& bounds) {
       return !(bounds.lo.x <= reach.hi.x && reach.lo.x <= bounds.hi.x && bounds.lo.y <= reach.hi.y &&
                reach.lo.y <= bounds.hi.y && bounds.lo.z <= reach.hi.z && reach.lo.z <= bounds.hi.z);
@@ -481,8 +485,6 @@ std::size_t PhysicsWorld::OverlapCapsule(glm::vec3 a, glm::vec3 b, float radius,
       }
       if (clear(physics::ShapeBounds(scratch))) continue;
     }
-    Collider* collider = colliders_[i];
-    if (!OnMask(*collider, mask)) continue;
     if (!physics::Overlaps(*shape, capsule)) continue;
     ++found;
     if (out != nullptr) out->push_back(collider);
