@@ -11,5 +11,5 @@ void BallCollCheck::CheckOverlap() {
   constexpr float kRadius = 0.75f;
   const glm::vec3 centre = transform().GetPosition();
   const glm::vec3 along(0.0f, 0.0f, kHalfLength);
-  isFree = physics->OverlapCapsule(centre + along, centre - along, kRadius, balllayer) == 0;
+  isFree = !physics->AnyOverlapCapsule(centre + along, centre - along, kRadius, balllayer);
 }

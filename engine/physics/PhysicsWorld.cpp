@@ -442,8 +442,8 @@ const physics::WorldShape& PhysicsWorld::ShapeNow(std::size_t index, physics::Wo
   return scratch;
 }
 
-std::size_t PhysicsWorld::OverlapCapsule(glm::vec3 a, glm::vec3 b, float radius, LayerMask mask,
-                                         std::vector<Collider*>* out) const {
+std::size_t PhysicsWorld::OverlapCapsuleUpTo(glm::vec3 a, glm::vec3 b, float radius, LayerMask mask,
+                                             std::vector<Collider*>* out, std::size_t limit) const {
   if (out != nullptr) out->clear();
   // The game asks a few of these per frame; one pass over the colliders is cheap enough.
   const physics::WorldShape capsule = physics::MakeCapsuleShape(a, b, radius);
@@ -488,6 +488,7 @@ std::size_t PhysicsWorld::OverlapCapsule(glm::vec3 a, glm::vec3 b, float radius,
     if (!physics::Overlaps(*shape, capsule)) continue;
     ++found;
     if (out != nullptr) out->push_back(collider);
+    if (found == limit) break;
   }
   return found;
 }

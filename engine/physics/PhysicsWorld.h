@@ -57,7 +57,14 @@ class PhysicsWorld : public SceneSystem {
   // with the given radius. Fills out (cleared first) if given; returns the count.
   // Queries test every collider where it stands now; they do not wait for a step.
   std::size_t OverlapCapsule(glm::vec3 a, glm::vec3 b, float radius, LayerMask mask,
-                             std::vector<Collider*>* out = nullptr) const;
+                             std::vector<Collider*>* out = nullptr) const {
+    return OverlapCapsuleUpTo(a, b, radius, mask, out, SIZE_MAX);
+  }
+  // Whether any collider on the layers of mask overlaps that capsule (OverlapCapsule's
+  // count is not zero); the pass ends at the first one found.
+  bool AnyOverlapCapsule(glm::vec3 a, glm::vec3 b, float radius, LayerMask mask) const {
+    return OverlapCapsuleUpTo(a, b, radius, mask, nullptr, 1) != 0;
+  }
   // The nearest collider on the layers of mask hit by the ray within maxDistance. The
   // direction need not be unit length; distances are in world units along it. A ray
   // that starts inside a collider does not hit that collider.
@@ -130,6 +137,9 @@ class PhysicsWorld : public SceneSystem {
     Collider* other = nullptr;
   };
 
+  // OverlapCapsule, stopping once limit colliders are found.
+  std::size_t OverlapCapsuleUpTo(glm::vec3 a, glm::vec3 b, float radius, LayerMask mask, std::vector<Collider*>* out,
+                                 std::size_t limit) const;
   // Whether the last step's shape of collider index is still where it stands (the same
   // value MakeWorldShape gives).
   bool ShapeStands(std::size_t index) const;

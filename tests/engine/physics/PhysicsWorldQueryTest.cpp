@@ -99,6 +99,7 @@ TEST(OverlapCapsule, FindsTheShapesItTouchesOnTheMasksLayers) {
     EXPECT_EQ(NamesOf(found), c.expected) << c.name;
     EXPECT_EQ(count, c.expected.size()) << c.name;
     EXPECT_EQ(q.s.world.OverlapCapsule(c.a, c.b, c.radius, c.mask), c.expected.size()) << c.name << ", no list";
+    EXPECT_EQ(q.s.world.AnyOverlapCapsule(c.a, c.b, c.radius, c.mask), !c.expected.empty()) << c.name << ", any";
   }
 }
 
