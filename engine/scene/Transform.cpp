@@ -80,12 +80,14 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
 
 void Transform::SetLocalRotation(glm::quat q) {
   localRotation_ = Unit(q);
+  NotePlain();
   Touch();
 }
 
 glm::vec3 Transform::GetLocalEulerAngles() const { return QuatToEuler(localRotation_); }
 void Transform::SetLocalEulerAngles(glm::vec3 degrees) {
   localRotation_ = EulerToQuat(degrees);
+  NotePlain();
   Touch();
 }
 
@@ -118,6 +120,7 @@ glm::quat Transform::GetRotation() const {
 
 void Transform::SetRotation(glm::quat worldRotation) {
   localRotation_ = Unit(parent_ != nullptr ? glm::conjugate(parent_->GetRotation()) * worldRotation : worldRotation);
+  NotePlain();
   Touch();
 }
 
@@ -135,10 +138,14 @@ namespace {
 // zero could change sign and an infinity would become NaN, so those take the sums).
 // Containers (the balls' parents, the roads) are unturned, and every ball asks this at
 // every frame.
+bool Ordinary(glm::vec3 v) {
+  auto ordinary = [](float c) { return c != 0.0f && std::isfinite(c); };
+  return ordinary(v.x) && ordinary(v.y) && ordinary(v.z);
+}
+
 glm::vec3 Rotated(const glm::quat& q, glm::vec3 v) {
   const bool plain = q.w == 1.0f && q.x == 0.0f && q.y == 0.0f && q.z == 0.0f;
-  auto ordinary = [](float c) { return c != 0.0f && std::isfinite(c); };
-  if (plain && ordinary(v.x) && ordinary(v.y) && ordinary(v.z)) return v;
+  if (plain && Ordinary(v)) return v;
   return q * v;
 }
 
@@ -149,19 +156,55 @@ glm::vec3 Scaled(glm::vec3 s, glm::vec3 v) { return s == glm::vec3(1.0f) ? v : s
 
 glm::vec3 Transform::TransformPoint(glm::vec3 localPoint) const {
   glm::vec3 p = localPoint;
-  for (const Transform* t = this; t != nullptr; t = t->parent_)
-    p = t->localPosition_ + Rotated(t->localRotation_, Scaled(t->localScale_, p));
+  for (const Transform* t = this; t != nullptr; t = t->parent_) p = t->Step(p);
   return p;
 }
 
 glm::vec3 Transform::InverseTransformPoint(glm::vec3 worldPoint) const {
-  const glm::vec3 inParent = parent_ != nullptr ? parent_->InverseTransformPoint(worldPoint) : worldPoint;
+  return InverseStep(parent_ != nullptr ? parent_->InverseTransformPoint(worldPoint) : worldPoint);
+}
+
+glm::vec3 Transform::Step(glm::vec3 local) const {
+  // Rotated and Scaled as they turn out for a plain transform, without asking again.
+  if (plain_) return localPosition_ + (Ordinary(local) ? local : localRotation_ * local);
+  return localPosition_ + Rotated(localRotation_, Scaled(localScale_, local));
+}
+
+glm::vec3 Transform::InverseStep(glm::vec3 inParent) const {
+  if (plain_) {
+    const glm::vec3 moved = inParent - localPosition_;
+    return Ordinary(moved) ? moved : glm::conjugate(localRotation_) * moved;
+  }
   const glm::vec3 unrotated = Rotated(glm::conjugate(localRotation_), inParent - localPosition_);
   // Dividing by one is exact: a unit scale keeps the point as it is.
   if (localScale_ == glm::vec3(1.0f)) return unrotated;
   // A zero scale flattens the object; points on it map back to its origin plane.
   auto divide = [](float v, float s) { return s != 0.0f ? v / s : 0.0f; };
   return {divide(unrotated.x, localScale_.x), divide(unrotated.y, localScale_.y), divide(unrotated.z, localScale_.z)};
+}
+
+void Transform::SetPositionLess(glm::vec3 offset) {
+  // The same sums as TransformPoint up the chain and InverseTransformPoint down it, in
+  // the same order; only the walk is shared. Deep chains take the plain way.
+  constexpr int kMaxDepth = 8;
+  const Transform* chain[kMaxDepth];
+  int depth = 0;
+  for (const Transform* t = parent_; t != nullptr; t = t->parent_) {
+    if (depth == kMaxDepth) {
+      SetPosition(GetPosition() - offset);
+      return;
+    }
+    chain[depth++] = t;
+  }
+  glm::vec3 p = localPosition_;
+  for (int i = 0; i < depth; ++i) {
+    const Transform* t = chain[i];
+    p = t->Step(p);
+  }
+  p = p - offset;
+  for (int i = depth; i-- > 0;) p = chain[i]->InverseStep(p);
+  localPosition_ = p;
+  Touch();
 }
 
 void Transform::LookAt(glm::vec3 target, glm::vec3 worldUp) {

@@ -36,6 +36,7 @@ class Transform {
   glm::vec3 GetLocalScale() const { return localScale_; }
   void SetLocalScale(glm::vec3 s) {
     localScale_ = s;
+    NotePlain();
     Touch();
   }
   glm::vec3 GetLocalEulerAngles() const;
@@ -43,6 +44,9 @@ class Transform {
 
   glm::vec3 GetPosition() const;
   void SetPosition(glm::vec3 worldPosition);
+  // SetPosition(GetPosition() - offset) to the bit, with the parent chain walked once
+  // for both ways (a queued ball drops by this many times a frame).
+  void SetPositionLess(glm::vec3 offset);
   glm::quat GetRotation() const;
   void SetRotation(glm::quat worldRotation);
   // World Euler angles in degrees, each brought into [0, 360).
@@ -77,7 +81,17 @@ class Transform {
 
  private:
   // Transforms belong to the thread that runs their scene, so the counter is per thread.
+  // A point in the parent's space brought into this object's own.
+  glm::vec3 InverseStep(glm::vec3 inParent) const;
+  // A point in this object's space brought into the parent's.
+  glm::vec3 Step(glm::vec3 local) const;
   void Touch() { version_ = ++changeCounter_; }
+  // Whether the rotation is the identity and the scale one (a container's), kept as they
+  // are stored: points then pass through with the sums alone.
+  void NotePlain() {
+    plain_ = localRotation_.w == 1.0f && localRotation_.x == 0.0f && localRotation_.y == 0.0f &&
+             localRotation_.z == 0.0f && localScale_ == glm::vec3(1.0f);
+  }
   static inline thread_local std::uint64_t changeCounter_ = 0;
 
   // What every frame reads (the pose and its stamp) comes first, side by side.
@@ -86,6 +100,7 @@ class Transform {
   glm::vec3 localPosition_{0.0f};
   glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
   glm::vec3 localScale_{1.0f};
+  bool plain_ = true;
   GameObject* owner_ = nullptr;
   std::vector<Transform*> children_;
 };
