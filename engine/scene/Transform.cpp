@@ -105,7 +105,22 @@ glm::vec3 Transform::GetPosition() const {
 }
 
 void Transform::SetPosition(glm::vec3 worldPosition) {
-  localPosition_ = parent_ != nullptr ? parent_->InverseTransformPoint(worldPosition) : worldPosition;
+  // InverseTransformPoint on the parent, from the top of the chain down, without the
+  // recursion.
+  constexpr int kMaxDepth = 8;
+  const Transform* chain[kMaxDepth];
+  int depth = 0;
+  for (const Transform* t = parent_; t != nullptr; t = t->parent_) {
+    if (depth == kMaxDepth) {
+      localPosition_ = parent_->InverseTransformPoint(worldPosition);
+      Touch();
+      return;
+    }
+    chain[depth++] = t;
+  }
+  glm::vec3 p = worldPosition;
+  for (int i = depth; i-- > 0;) p = chain[i]->InverseStep(p);
+  localPosition_ = p;
   Touch();
 }
 
@@ -138,14 +153,10 @@ namespace {
 // zero could change sign and an infinity would become NaN, so those take the sums).
 // Containers (the balls' parents, the roads) are unturned, and every ball asks this at
 // every frame.
-bool Ordinary(glm::vec3 v) {
-  auto ordinary = [](float c) { return c != 0.0f && std::isfinite(c); };
-  return ordinary(v.x) && ordinary(v.y) && ordinary(v.z);
-}
-
 glm::vec3 Rotated(const glm::quat& q, glm::vec3 v) {
   const bool plain = q.w == 1.0f && q.x == 0.0f && q.y == 0.0f && q.z == 0.0f;
-  if (plain && Ordinary(v)) return v;
+  auto ordinary = [](float c) { return c != 0.0f && std::isfinite(c); };
+  if (plain && ordinary(v.x) && ordinary(v.y) && ordinary(v.z)) return v;
   return q * v;
 }
 
@@ -164,17 +175,13 @@ glm::vec3 Transform::InverseTransformPoint(glm::vec3 worldPoint) const {
   return InverseStep(parent_ != nullptr ? parent_->InverseTransformPoint(worldPoint) : worldPoint);
 }
 
-glm::vec3 Transform::Step(glm::vec3 local) const {
-  // Rotated and Scaled as they turn out for a plain transform, without asking again.
-  if (plain_) return localPosition_ + (Ordinary(local) ? local : localRotation_ * local);
+// The plain transforms' short ways (in the header) give these same bits: a unit scale
+// leaves the point as it is and the identity rotation an ordinary one.
+glm::vec3 Transform::FullStep(glm::vec3 local) const {
   return localPosition_ + Rotated(localRotation_, Scaled(localScale_, local));
 }
 
-glm::vec3 Transform::InverseStep(glm::vec3 inParent) const {
-  if (plain_) {
-    const glm::vec3 moved = inParent - localPosition_;
-    return Ordinary(moved) ? moved : glm::conjugate(localRotation_) * moved;
-  }
+glm::vec3 Transform::FullInverseStep(glm::vec3 inParent) const {
   const glm::vec3 unrotated = Rotated(glm::conjugate(localRotation_), inParent - localPosition_);
   // Dividing by one is exact: a unit scale keeps the point as it is.
   if (localScale_ == glm::vec3(1.0f)) return unrotated;

@@ -3,6 +3,7 @@
 // are derived on demand from the parent chain, which is short in this game.
 // Conventions: local +z is forward, +y up, +x right; Euler angles are degrees applied
 // as yaw (y) after pitch (x) after roll (z), i.e. rotation = Ry * Rx * Rz.
+#include <bit>
 #include <cstdint>
 #include <vector>
 
@@ -81,10 +82,30 @@ class Transform {
 
  private:
   // Transforms belong to the thread that runs their scene, so the counter is per thread.
+  // No component a zero, an infinity or NaN (the test Rotated makes in Transform.cpp):
+  // the identity rotation leaves such a vector as it is to the bit.
+  static bool Ordinary(glm::vec3 v) {
+    auto ordinary = [](float c) {
+      // Magnitude bits 1 .. largest finite: not a zero, not an infinity or NaN.
+      return (std::bit_cast<std::uint32_t>(c) & 0x7fffffffu) - 1u < 0x7f7fffffu;
+    };
+    return ordinary(v.x) && ordinary(v.y) && ordinary(v.z);
+  }
   // A point in the parent's space brought into this object's own.
-  glm::vec3 InverseStep(glm::vec3 inParent) const;
+  glm::vec3 InverseStep(glm::vec3 inParent) const {
+    if (plain_) {
+      const glm::vec3 moved = inParent - localPosition_;
+      if (Ordinary(moved)) return moved;
+    }
+    return FullInverseStep(inParent);
+  }
+  glm::vec3 FullInverseStep(glm::vec3 inParent) const;
   // A point in this object's space brought into the parent's.
-  glm::vec3 Step(glm::vec3 local) const;
+  glm::vec3 Step(glm::vec3 local) const {
+    if (plain_ && Ordinary(local)) return localPosition_ + local;
+    return FullStep(local);
+  }
+  glm::vec3 FullStep(glm::vec3 local) const;
   void Touch() { version_ = ++changeCounter_; }
   // Whether the rotation is the identity and the scale one (a container's), kept as they
   // are stored: points then pass through with the sums alone.
