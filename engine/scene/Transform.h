@@ -46,7 +46,7 @@ class Transform {
   glm::vec3 GetPosition() const;
   void SetPosition(glm::vec3 worldPosition);
   // SetPosition(GetPosition() - offset) to the bit, with the parent chain walked once
-  // for both ways (a queued ball drops by this many times a frame).
+  // for both ways (a queued ball is lowered so several times a frame).
   void SetPositionLess(glm::vec3 offset);
   glm::quat GetRotation() const;
   void SetRotation(glm::quat worldRotation);
@@ -81,7 +81,6 @@ class Transform {
   static glm::vec3 QuatToEuler(glm::quat rotation);
 
  private:
-  // Transforms belong to the thread that runs their scene, so the counter is per thread.
   // No component a zero, an infinity or NaN (the test Rotated makes in Transform.cpp):
   // the identity rotation leaves such a vector as it is to the bit.
   static bool Ordinary(glm::vec3 v) {
@@ -106,6 +105,7 @@ class Transform {
     return FullStep(local);
   }
   glm::vec3 FullStep(glm::vec3 local) const;
+  // Transforms belong to the thread that runs their scene, so the counter is per thread.
   void Touch() { version_ = ++changeCounter_; }
   // Whether the rotation is the identity and the scale one (a container's), kept as they
   // are stored: points then pass through with the sums alone.
