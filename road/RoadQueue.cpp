@@ -59,7 +59,7 @@ engine::Task RoadManager::CourtnQueueBall() {
     for (BallControl* ball : QueueBalls) {
       engine::Transform& t = ball->transform();
       const float step = std::clamp(dt * ball->_dropSpeed, 0.0f, 1.0f);
-      t.SetPosition(t.GetPosition() - glm::vec3(0.0f, step, 0.0f));
+      t.SetPositionLess(glm::vec3(0.0f, step, 0.0f));
     }
     BallControl* front = QueueBalls.front();
     const bool entranceFree = _ballQueueCheck == nullptr || _ballQueueCheck->isFree;

@@ -140,10 +140,11 @@ const Spline::Segment& Spline::SegmentAt(double u, float& fraction) const {
 }
 
 glm::vec3 Spline::PositionAt(double u) const {
-  float s = 0.0f;
-  const Segment& segment = SegmentAt(u, s);
-  const glm::vec3* p = segmentPositions_[static_cast<std::size_t>(&segment - segments_.data())].p;
-  if (segment.stationary) return p[1];
+  // SegmentAt's index and fraction, the index kept for the positions beside it.
+  const std::size_t index = std::min(static_cast<std::size_t>(std::max(u, 0.0)), segments_.size() - 1);
+  const float s = static_cast<float>(std::clamp(u - static_cast<double>(index), 0.0, 1.0));
+  const glm::vec3* p = segmentPositions_[index].p;
+  if (segments_[index].stationary) return p[1];
   return glm::catmullRom(p[0], p[1], p[2], p[3], s);
 }
 

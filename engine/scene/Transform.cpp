@@ -80,12 +80,14 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
 
 void Transform::SetLocalRotation(glm::quat q) {
   localRotation_ = Unit(q);
+  NotePlain();
   Touch();
 }
 
 glm::vec3 Transform::GetLocalEulerAngles() const { return QuatToEuler(localRotation_); }
 void Transform::SetLocalEulerAngles(glm::vec3 degrees) {
   localRotation_ = EulerToQuat(degrees);
+  NotePlain();
   Touch();
 }
 
@@ -103,7 +105,22 @@ glm::vec3 Transform::GetPosition() const {
 }
 
 void Transform::SetPosition(glm::vec3 worldPosition) {
-  localPosition_ = parent_ != nullptr ? parent_->InverseTransformPoint(worldPosition) : worldPosition;
+  // InverseTransformPoint on the parent, from the top of the chain down, without the
+  // recursion.
+  constexpr int kMaxDepth = 8;
+  const Transform* chain[kMaxDepth];
+  int depth = 0;
+  for (const Transform* t = parent_; t != nullptr; t = t->parent_) {
+    if (depth == kMaxDepth) {
+      localPosition_ = parent_->InverseTransformPoint(worldPosition);
+      Touch();
+      return;
+    }
+    chain[depth++] = t;
+  }
+  glm::vec3 p = worldPosition;
+  for (int i = depth; i-- > 0;) p = chain[i]->InverseStep(p);
+  localPosition_ = p;
   Touch();
 }
 
@@ -118,6 +135,7 @@ glm::quat Transform::GetRotation() const {
 
 void Transform::SetRotation(glm::quat worldRotation) {
   localRotation_ = Unit(parent_ != nullptr ? glm::conjugate(parent_->GetRotation()) * worldRotation : worldRotation);
+  NotePlain();
   Touch();
 }
 
@@ -149,19 +167,51 @@ glm::vec3 Scaled(glm::vec3 s, glm::vec3 v) { return s == glm::vec3(1.0f) ? v : s
 
 glm::vec3 Transform::TransformPoint(glm::vec3 localPoint) const {
   glm::vec3 p = localPoint;
-  for (const Transform* t = this; t != nullptr; t = t->parent_)
-    p = t->localPosition_ + Rotated(t->localRotation_, Scaled(t->localScale_, p));
+  for (const Transform* t = this; t != nullptr; t = t->parent_) p = t->Step(p);
   return p;
 }
 
 glm::vec3 Transform::InverseTransformPoint(glm::vec3 worldPoint) const {
-  const glm::vec3 inParent = parent_ != nullptr ? parent_->InverseTransformPoint(worldPoint) : worldPoint;
+  return InverseStep(parent_ != nullptr ? parent_->InverseTransformPoint(worldPoint) : worldPoint);
+}
+
+// The plain transforms' short ways (in the header) give these same bits: a unit scale
+// leaves the point as it is and the identity rotation an ordinary one.
+glm::vec3 Transform::FullStep(glm::vec3 local) const {
+  return localPosition_ + Rotated(localRotation_, Scaled(localScale_, local));
+}
+
+glm::vec3 Transform::FullInverseStep(glm::vec3 inParent) const {
   const glm::vec3 unrotated = Rotated(glm::conjugate(localRotation_), inParent - localPosition_);
   // Dividing by one is exact: a unit scale keeps the point as it is.
   if (localScale_ == glm::vec3(1.0f)) return unrotated;
   // A zero scale flattens the object; points on it map back to its origin plane.
   auto divide = [](float v, float s) { return s != 0.0f ? v / s : 0.0f; };
   return {divide(unrotated.x, localScale_.x), divide(unrotated.y, localScale_.y), divide(unrotated.z, localScale_.z)};
+}
+
+void Transform::SetPositionLess(glm::vec3 offset) {
+  // The same sums as TransformPoint up the chain and InverseTransformPoint down it, in
+  // the same order; only the walk is shared. Deep chains take the plain way.
+  constexpr int kMaxDepth = 8;
+  const Transform* chain[kMaxDepth];
+  int depth = 0;
+  for (const Transform* t = parent_; t != nullptr; t = t->parent_) {
+    if (depth == kMaxDepth) {
+      SetPosition(GetPosition() - offset);
+      return;
+    }
+    chain[depth++] = t;
+  }
+  glm::vec3 p = localPosition_;
+  for (int i = 0; i < depth; ++i) {
+    const Transform* t = chain[i];
+    p = t->Step(p);
+  }
+  p = p - offset;
+  for (int i = depth; i-- > 0;) p = chain[i]->InverseStep(p);
+  localPosition_ = p;
+  Touch();
 }
 
 void Transform::LookAt(glm::vec3 target, glm::vec3 worldUp) {

@@ -3,6 +3,7 @@
 // are derived on demand from the parent chain, which is short in this game.
 // Conventions: local +z is forward, +y up, +x right; Euler angles are degrees applied
 // as yaw (y) after pitch (x) after roll (z), i.e. rotation = Ry * Rx * Rz.
+#include <bit>
 #include <cstdint>
 #include <vector>
 
@@ -36,6 +37,7 @@ class Transform {
   glm::vec3 GetLocalScale() const { return localScale_; }
   void SetLocalScale(glm::vec3 s) {
     localScale_ = s;
+    NotePlain();
     Touch();
   }
   glm::vec3 GetLocalEulerAngles() const;
@@ -43,6 +45,9 @@ class Transform {
 
   glm::vec3 GetPosition() const;
   void SetPosition(glm::vec3 worldPosition);
+  // SetPosition(GetPosition() - offset) to the bit, with the parent chain walked once
+  // for both ways (a queued ball is lowered so several times a frame).
+  void SetPositionLess(glm::vec3 offset);
   glm::quat GetRotation() const;
   void SetRotation(glm::quat worldRotation);
   // World Euler angles in degrees, each brought into [0, 360).
@@ -76,8 +81,38 @@ class Transform {
   static glm::vec3 QuatToEuler(glm::quat rotation);
 
  private:
+  // No component a zero, an infinity or NaN (the test Rotated makes in Transform.cpp):
+  // the identity rotation leaves such a vector as it is to the bit.
+  static bool Ordinary(glm::vec3 v) {
+    auto ordinary = [](float c) {
+      // Magnitude bits 1 .. largest finite: not a zero, not an infinity or NaN.
+      return (std::bit_cast<std::uint32_t>(c) & 0x7fffffffu) - 1u < 0x7f7fffffu;
+    };
+    return ordinary(v.x) && ordinary(v.y) && ordinary(v.z);
+  }
+  // A point in the parent's space brought into this object's own.
+  glm::vec3 InverseStep(glm::vec3 inParent) const {
+    if (plain_) {
+      const glm::vec3 moved = inParent - localPosition_;
+      if (Ordinary(moved)) return moved;
+    }
+    return FullInverseStep(inParent);
+  }
+  glm::vec3 FullInverseStep(glm::vec3 inParent) const;
+  // A point in this object's space brought into the parent's.
+  glm::vec3 Step(glm::vec3 local) const {
+    if (plain_ && Ordinary(local)) return localPosition_ + local;
+    return FullStep(local);
+  }
+  glm::vec3 FullStep(glm::vec3 local) const;
   // Transforms belong to the thread that runs their scene, so the counter is per thread.
   void Touch() { version_ = ++changeCounter_; }
+  // Whether the rotation is the identity and the scale one (a container's), kept as they
+  // are stored: points then pass through with the sums alone.
+  void NotePlain() {
+    plain_ = localRotation_.w == 1.0f && localRotation_.x == 0.0f && localRotation_.y == 0.0f &&
+             localRotation_.z == 0.0f && localScale_ == glm::vec3(1.0f);
+  }
   static inline thread_local std::uint64_t changeCounter_ = 0;
 
   // What every frame reads (the pose and its stamp) comes first, side by side.
@@ -86,6 +121,7 @@ class Transform {
   glm::vec3 localPosition_{0.0f};
   glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
   glm::vec3 localScale_{1.0f};
+  bool plain_ = true;
   GameObject* owner_ = nullptr;
   std::vector<Transform*> children_;
 };
