@@ -3,8 +3,8 @@
 // are derived on demand from the parent chain, which is short in this game.
 // Conventions: local +z is forward, +y up, +x right; Euler angles are degrees applied
 // as yaw (y) after pitch (x) after roll (z), i.e. rotation = Ry * Rx * Rz.
-#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include <glm/gtc/quaternion.hpp>
@@ -85,8 +85,11 @@ class Transform {
   // the identity rotation leaves such a vector as it is to the bit.
   static bool Ordinary(glm::vec3 v) {
     auto ordinary = [](float c) {
-      // Magnitude bits 1 .. largest finite: not a zero, not an infinity or NaN.
-      return (std::bit_cast<std::uint32_t>(c) & 0x7fffffffu) - 1u < 0x7f7fffffu;
+      // Magnitude bits 1 .. largest finite: not a zero, not an infinity or NaN. (memcpy,
+      // not std::bit_cast: the browser build's library has no bit_cast.)
+      std::uint32_t bits;
+      std::memcpy(&bits, &c, sizeof bits);
+      return (bits & 0x7fffffffu) - 1u < 0x7f7fffffu;
     };
     return ordinary(v.x) && ordinary(v.y) && ordinary(v.z);
   }
