@@ -104,19 +104,33 @@ glm::vec3 Transform::GetPosition() const {
   return parent_ != nullptr ? parent_->TransformPoint(localPosition_) : localPosition_;
 }
 
-void Transform::SetPosition(glm::vec3 worldPosition) {
-  // InverseTransformPoint on the parent, from the top of the chain down, without the
-  // recursion.
-  constexpr int kMaxDepth = 8;
-  const Transform* chain[kMaxDepth];
+namespace {
+
+// The walks below keep the parents of a transform, nearest first, so they can go down
+// the chain again without recursion; deeper chains than this take the recursive way.
+constexpr int kMaxWalkedParents = 8;
+using ParentChain = const Transform* [kMaxWalkedParents];
+
+// How many parents the chain has, or -1 when it is deeper than the walk keeps.
+int GatherParents(const Transform* parent, ParentChain& chain) {
   int depth = 0;
-  for (const Transform* t = parent_; t != nullptr; t = t->parent_) {
-    if (depth == kMaxDepth) {
-      localPosition_ = parent_->InverseTransformPoint(worldPosition);
-      Touch();
-      return;
-    }
+  for (const Transform* t = parent; t != nullptr; t = t->GetParent()) {
+    if (depth == kMaxWalkedParents) return -1;
     chain[depth++] = t;
+  }
+  return depth;
+}
+
+}  // namespace
+
+void Transform::SetPosition(glm::vec3 worldPosition) {
+  // InverseTransformPoint on the parent, from the top of the chain down.
+  ParentChain chain;
+  const int depth = GatherParents(parent_, chain);
+  if (depth < 0) {
+    localPosition_ = parent_->InverseTransformPoint(worldPosition);
+    Touch();
+    return;
   }
   glm::vec3 p = worldPosition;
   for (int i = depth; i-- > 0;) p = chain[i]->InverseStep(p);
@@ -193,15 +207,11 @@ glm::vec3 Transform::FullInverseStep(glm::vec3 inParent) const {
 void Transform::SetPositionLess(glm::vec3 offset) {
   // The same sums as TransformPoint up the chain and InverseTransformPoint down it, in
   // the same order; only the walk is shared. Deep chains take the plain way.
-  constexpr int kMaxDepth = 8;
-  const Transform* chain[kMaxDepth];
-  int depth = 0;
-  for (const Transform* t = parent_; t != nullptr; t = t->parent_) {
-    if (depth == kMaxDepth) {
-      SetPosition(GetPosition() - offset);
-      return;
-    }
-    chain[depth++] = t;
+  ParentChain chain;
+  const int depth = GatherParents(parent_, chain);
+  if (depth < 0) {
+    SetPosition(GetPosition() - offset);
+    return;
   }
   glm::vec3 p = localPosition_;
   for (int i = 0; i < depth; ++i) {
