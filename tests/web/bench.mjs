@@ -3,6 +3,8 @@
 // context, and the frame time of map 0 grown to every loop, pin and ball, drawn and
 // undrawn (the game's own work), in headless chromium with its software WebGL 2.
 //   node bench.mjs --site ../../build-web [--runs 9] [--startup 1 (the first frame only)]
+//                  [--before DIR (another build of the page, say the one before a change, served
+//                   at /before/ and timed in the same turns)]
 import fs from 'node:fs';
 import http from 'node:http';
 import os from 'node:os';
@@ -10,9 +12,10 @@ import path from 'node:path';
 import zlib from 'node:zlib';
 import puppeteer from 'puppeteer-core';
 
-const options = {site: '', runs: '9', chromium: '/usr/bin/chromium', startup: '0'};
+const options = {site: '', runs: '9', chromium: '/usr/bin/chromium', startup: '0', before: ''};
 for (let i = 2; i < process.argv.length; i += 2) options[process.argv[i].replace(/^--/, '')] = process.argv[i + 1];
 const site = path.resolve(options.site);
+const before = options.before ? path.resolve(options.before) : '';
 const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'pinspiral-bench-'));
 
 let gzipped = 0;
@@ -26,9 +29,14 @@ console.log(`transfer (gzip -9): ${(gzipped / 1e6).toFixed(2)} MB (goal 2.5 MB)`
 
 const types = {'.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm'};
 const server = http.createServer((request, response) => {
-  const name = new URL(request.url, 'http://x').pathname;
-  const file = path.join(site, name === '/' ? 'index.html' : name);
-  if (!file.startsWith(site) || !fs.existsSync(file) || !fs.statSync(file).isFile()) { response.writeHead(404); response.end(); return; }
+  let name = new URL(request.url, 'http://x').pathname;
+  let root = site;
+  if (before && name.startsWith('/before/')) {
+    root = before;
+    name = name.slice('/before'.length);
+  }
+  const file = path.join(root, name === '/' ? 'index.html' : name);
+  if (!file.startsWith(root) || !fs.existsSync(file) || !fs.statSync(file).isFile()) { response.writeHead(404); response.end(); return; }
   response.writeHead(200, {'Content-Type': types[path.extname(file)] || 'application/octet-stream'});
   fs.createReadStream(file).pipe(response);
 });
@@ -58,9 +66,11 @@ async function firstFrame(url, holder) {
 await firstFrame(origin + '/bare.html', 'window');
 const bareRuns = [];
 const gameRuns = [];
+const beforeRuns = [];
 for (let run = 0; run < Number(options.runs); run++) {
   bareRuns.push((await firstFrame(origin + '/bare.html', 'window')).frame);
   gameRuns.push(await firstFrame(origin + '/', 'module'));
+  if (before) beforeRuns.push(await firstFrame(origin + '/before/', 'module'));
 }
 const bare = median(bareRuns);
 const game = median(gameRuns.map(r => r.frame));
@@ -70,6 +80,14 @@ console.log(`  game: ${gameRuns.map(r => r.frame.toFixed(0)).join(' ')}; bare: $
 console.log(`  game, medians: main starts at ${median(gameRuns.map(r => r.main)).toFixed(0)} ms, ` +
             `the game is built ${median(gameRuns.map(r => r.open - r.main)).toFixed(0)} ms later, ` +
             `its first frame takes ${median(gameRuns.map(r => r.frame - r.open)).toFixed(0)} ms more`);
+if (before) {
+  const was = median(beforeRuns.map(r => r.frame));
+  console.log(`  the page in ${before}: ${was.toFixed(0)} ms, ratio ${(was / bare).toFixed(2)}x; ` +
+              `${beforeRuns.map(r => r.frame.toFixed(0)).join(' ')}`);
+  console.log(`    medians: main starts at ${median(beforeRuns.map(r => r.main)).toFixed(0)} ms, built ` +
+              `${median(beforeRuns.map(r => r.open - r.main)).toFixed(0)} ms later, first frame ` +
+              `${median(beforeRuns.map(r => r.frame - r.open)).toFixed(0)} ms more`);
+}
 
 if (options.startup === '1') {
   await browser.close();
