@@ -35,6 +35,8 @@
 
 // The HUD's art as baked at build time (BakedUiArtWeb.cpp).
 std::span<const std::uint8_t> BakedUiArt();
+// The built-in scene as baked at build time (BakedSceneWeb.cpp).
+std::span<const std::uint8_t> BakedScene();
 
 extern "C" {
 void pinspiral_store_sync();
@@ -125,6 +127,16 @@ void BenchFrame() {
 void Message(const std::string& line) {
   std::fprintf(stderr, "%s\n", line.c_str());
   pinspiral_page_message(line.c_str());
+}
+
+// The built-in scene from its baked form, which needs no parsing of text; should that
+// ever be refused, from its text as the desktop reads it.
+std::optional<SceneConfig> LoadBuiltInScene(std::string* error) {
+  std::string refused;
+  std::optional<SceneConfig> scene = ReadBakedScene(BakedScene(), &refused);
+  if (scene) return scene;
+  std::fprintf(stderr, "pinspiral: %s; reading the scene's text instead\n", refused.c_str());
+  return LoadDefaultScene(error);
 }
 
 // After committed writes (copies asked for while one runs fold into one more).
@@ -333,7 +345,7 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  g_scene = line->scenePath.empty() ? LoadDefaultScene(&error) : LoadSceneFile(line->scenePath, &error);
+  g_scene = line->scenePath.empty() ? LoadBuiltInScene(&error) : LoadSceneFile(line->scenePath, &error);
   if (!g_scene) {
     Message("pinspiral: the scene was refused: " + error);
     g_window.reset();

@@ -1,10 +1,13 @@
 #include "game/SceneLoader.h"
 
 #include <cmath>
+#include <cstring>
+#include <iterator>
 #include <string_view>
 #include <utility>
 
 #include "assets/DefaultScene.h"
+#include "engine/store/BinaryRecord.h"
 #include "engine/store/DataDirectory.h"
 #include "engine/platform/LocalAnalyticsSink.h"
 #include "engine/store/JsonSerializer.h"
@@ -201,6 +204,32 @@ std::optional<SceneConfig> ParseScene(std::string_view text, std::string* error)
 }
 
 std::optional<SceneConfig> LoadDefaultScene(std::string* error) { return ParseScene(kDefaultSceneJson, error); }
+
+namespace {
+constexpr char kBakedSceneMagic[8] = {'P', 'S', 'S', 'C', 'E', 'N', 'E', '1'};
+}  // namespace
+
+std::vector<std::uint8_t> BakeScene(const SceneConfig& scene) {
+  std::vector<std::uint8_t> out(std::begin(kBakedSceneMagic), std::end(kBakedSceneMagic));
+  const std::vector<std::uint8_t> body = engine::ToBinary(scene);
+  out.insert(out.end(), body.begin(), body.end());
+  return out;
+}
+
+std::optional<SceneConfig> ReadBakedScene(std::span<const std::uint8_t> bytes, std::string* error) {
+  if (bytes.size() < sizeof kBakedSceneMagic || std::memcmp(bytes.data(), kBakedSceneMagic, sizeof kBakedSceneMagic) != 0) {
+    Fail(error, "the baked scene is not of this format");
+    return std::nullopt;
+  }
+  SceneConfig scene;
+  std::string reason;
+  if (!engine::FromBinary(bytes.subspan(sizeof kBakedSceneMagic), scene, &reason)) {
+    Fail(error, "the baked scene is broken: " + reason);
+    return std::nullopt;
+  }
+  if (!ValidateScene(scene, error)) return std::nullopt;
+  return scene;
+}
 
 std::optional<SceneConfig> LoadSceneFile(const std::string& path, std::string* error) {
   std::string text;

@@ -2,9 +2,12 @@
 // Reads and checks a scene file. A scene is taken whole or not at all: any fault
 // leaves the caller with a message and nothing applied.
 #include <cstddef>
+#include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "game/SceneConfig.h"
 
@@ -38,3 +41,10 @@ std::optional<SceneConfig> ParseScene(std::string_view text, std::string* error)
 std::optional<SceneConfig> LoadSceneFile(const std::string& path, std::string* error);
 // Checks what the set-up relies on (counts of points, markers, colours; plain save name).
 bool ValidateScene(const SceneConfig& scene, std::string* error);
+
+// A scene in a binary form made by this same build (engine/store/BinaryRecord.h), which
+// reads back without parsing text: the browser's build bakes the built-in scene so at
+// build time (tools/BakeScene.cpp). Reading takes the form whole and checks the scene as
+// a file's is checked; anything else is refused with the reason.
+std::vector<std::uint8_t> BakeScene(const SceneConfig& scene);
+std::optional<SceneConfig> ReadBakedScene(std::span<const std::uint8_t> bytes, std::string* error);
