@@ -393,7 +393,8 @@ void SceneRenderer::AddHudCover(std::size_t firstQuad, std::size_t endQuad) {
     hudRedrawQuads_.clear();
     for (std::size_t q = firstQuad; q < endQuad; ++q) {
       const std::span<const UiVertex> quad(batch_->Vertices().data() + q * 4, 4);
-      if (HudCache::Touches(quad, box, 1.0f / toUnits)) hudRedrawQuads_.insert(hudRedrawQuads_.end(), quad.begin(), quad.end());
+      if (HudCache::Touches(quad, box, 1.0f / toUnits))
+        hudRedrawQuads_.insert(hudRedrawQuads_.end(), quad.begin(), quad.end());
     }
     hudRunOrder_.Make(hudRedrawQuads_, toUnits);
     const std::size_t first = batch_->QuadCount();
