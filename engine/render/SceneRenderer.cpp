@@ -13,6 +13,7 @@
 #include "engine/render/RenderWindow.h"
 #include "engine/render/Shaders.h"
 #include "engine/render/UiArtFile.h"
+#include "engine/render/UiRuns.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Material.h"
@@ -386,12 +387,21 @@ void SceneRenderer::AddHudCover(std::size_t firstQuad, std::size_t endQuad) {
   // What each place drawn again needs: the HUD quads that reach into it, in their order
   // (the rest would only cost the rasteriser their set-up).
   hudRedrawRanges_.clear();
+  // They go in an order that draws the same picture in fewer runs of one program (see
+  // UiRuns.h); a pixel is more than enough room between quads that may be reordered.
   for (const HudCache::Box& box : hudCache_.Redraws()) {
-    const std::size_t first = batch_->QuadCount();
+    hudRedrawQuads_.clear();
     for (std::size_t q = firstQuad; q < endQuad; ++q) {
+      const std::span<const UiVertex> quad(batch_->Vertices().data() + q * 4, 4);
+      if (HudCache::Touches(quad, box, 1.0f / toUnits))
+        hudRedrawQuads_.insert(hudRedrawQuads_.end(), quad.begin(), quad.end());
+    }
+    hudRunOrder_.Make(hudRedrawQuads_, toUnits);
+    const std::size_t first = batch_->QuadCount();
+    for (const std::size_t q : hudRunOrder_.Order()) {
       UiVertex quad[4];
-      std::copy_n(batch_->Vertices().begin() + static_cast<std::ptrdiff_t>(q * 4), 4, quad);
-      if (HudCache::Touches(quad, box, 1.0f / toUnits)) batch_->AddQuad(quad);
+      std::copy_n(hudRedrawQuads_.begin() + static_cast<std::ptrdiff_t>(q * 4), 4, quad);
+      batch_->AddQuad(quad);
     }
     hudRedrawRanges_.emplace_back(first, batch_->QuadCount());
   }
@@ -732,35 +742,24 @@ void SceneRenderer::DrawUi(const glm::mat4& matrix, std::size_t firstQuad, std::
   gl_.ActiveTexture(GL_TEXTURE0);
   gl_.BindTexture(GL_TEXTURE_2D, atlasTexture_);
   gl_.BindVertexArray(uiVao_);
-  constexpr int kPlain = -1;
-  constexpr int kOpaquePlain = -2;
   if (plain) {
-    DrawUiRun(matrix, firstQuad, endQuad, kPlain);
+    DrawUiRun(matrix, firstQuad, endQuad, kUiPlain);
   } else {
-    // A quad's four corners carry the same kind; runs keep the batch's drawing order.
+    // A quad's four corners carry the same kind; runs keep the batch's drawing order. An
+    // opaque plain quad (a panel's middle) needs no blending (which is on here): the
+    // rasteriser then writes its pixels without reading what lies under them.
     const std::vector<UiVertex>& vertices = batch_->Vertices();
     const auto programOf = [&](std::size_t quad) {
-      switch (static_cast<UiShape>(static_cast<int>(vertices[quad * 4].shape.x + 0.5f))) {
-        case UiShape::Sprite:
-        case UiShape::Text: return 0;
-        case UiShape::Panel:
-        case UiShape::Button: return 1;
-        case UiShape::Plain: break;
-      }
-      // An opaque plain quad (a panel's middle) needs no blending (which is on here): the
-      // rasteriser then writes its pixels without reading what lies under them.
-      bool opaque = true;
-      for (std::size_t c = 0; c < 4 && opaque; ++c) opaque = vertices[quad * 4 + c].color[3] == 255;
-      return opaque ? kOpaquePlain : kPlain;
+      return static_cast<int>(UiProgramOf(std::span<const UiVertex>(vertices.data() + quad * 4, 4)));
     };
     std::size_t run = firstQuad;
     while (run < endQuad) {
       const int program = programOf(run);
       std::size_t end = run + 1;
       while (end < endQuad && programOf(end) == program) ++end;
-      if (program == kOpaquePlain) gl_.Disable(GL_BLEND);
+      if (program == kUiOpaquePlain) gl_.Disable(GL_BLEND);
       DrawUiRun(matrix, run, end, program);
-      if (program == kOpaquePlain) gl_.Enable(GL_BLEND);
+      if (program == kUiOpaquePlain) gl_.Enable(GL_BLEND);
       run = end;
     }
   }

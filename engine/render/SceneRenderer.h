@@ -20,6 +20,7 @@
 #include "engine/render/FontFace.h"
 #include "engine/render/GlProgram.h"
 #include "engine/render/HudCache.h"
+#include "engine/render/UiRuns.h"
 #include "engine/render/MeshCache.h"
 #include "engine/render/SpriteArt.h"
 #include "engine/render/SpriteLibrary.h"
@@ -210,6 +211,9 @@ class SceneRenderer : public SceneSystem {
   bool hudUnsupported_ = false;
   // The batch's quads for each of hudCache_.Redraws(), and where the cover's begin.
   std::vector<std::pair<std::size_t, std::size_t>> hudRedrawRanges_;
+  // The quads of one place drawn again, and the order they are drawn in.
+  std::vector<UiVertex> hudRedrawQuads_;
+  UiRunOrder hudRunOrder_;
   std::size_t hudCoverFirst_ = 0;
   GLuint instanceBuffer_ = 0;
   GLuint uiVao_ = 0;
