@@ -101,12 +101,19 @@ class PhysicsWorld : public SceneSystem {
     // The middle of bounds: a collider whose middle is not finite takes part in nothing.
     glm::vec3 mid{0.0f};
     glm::vec3 displacement{0.0f};
+    // Whether displacement is not zero.
+    bool travelled = false;
     bool mover = false;
     bool trigger = false;
     // Whether previousCenter is where the shape's centre stood at the last physics step.
     bool movedLastStep = false;
     glm::vec3 previousCenter{0.0f};
     physics::Bounds bounds;
+    // The shape's own bounds (without the travel) and their middle, as last built.
+    physics::Bounds ownBounds;
+    glm::vec3 ownMid{0.0f};
+    // Whether ownMid is finite (the collider is live while it stands still).
+    bool ownLive = false;
     Collider* collider = nullptr;
     // The collider's object and id, which never change while it is in the world, kept
     // here so the pair tests do not read the collider.
@@ -147,6 +154,9 @@ class PhysicsWorld : public SceneSystem {
   // afresh in scratch.
   const physics::WorldShape& ShapeNow(std::size_t index, physics::WorldShape& scratch) const;
   void GatherProxies();
+  // The long way for collider index: switched, joined, reshaped, moved or travelling.
+  // Whether it is live now.
+  bool GatherChanged(std::size_t index, bool regrouped, bool bodiesStale);
   void BuildStillGrid();
   // The cell along axis that holds coordinate v, clamped into the grid; never smaller
   // for a larger v, so two intervals that meet share a cell.
@@ -177,8 +187,10 @@ class PhysicsWorld : public SceneSystem {
   std::vector<std::uint8_t> live_;
   // GameObject::ComponentsAdded when the step last looked for the colliders' bodies.
   std::uint64_t componentsSeen_ = 0;
-  // The live movers of this step, in index order.
+  // The live movers of this step, in index order: the first moverCount_ entries (the
+  // list is as long as colliders_, so the step fills it without growing it).
   std::vector<std::uint32_t> movers_;
+  std::uint32_t moverCount_ = 0;
   bool anyMoverTrigger_ = false;
   // The live colliders that are not movers, on a uniform grid over their bounds made
   // again only when one of them changes (pins and road triggers never move): each cell
