@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <utility>
 
@@ -131,16 +132,27 @@ void PhysicsWorld::GatherProxies() {
   for (std::size_t i = 0; i < count; ++i) {
     // Off now and at the last step, where it was already handled as off: nothing to read
     // or do, and its proxy is not touched (the pool and the hidden maps hold most of the
-    // colliders of a long game).
-    if (on[i] == 0 && live[i] == 0 && !regrouped) continue;
+    // colliders of a long game, many of them side by side, so eight such are passed over
+    // with one look at each list).
+    if (on[i] == 0 && live[i] == 0 && !regrouped) {
+      if (i % 8 == 0 && i + 8 <= count) {
+        std::uint64_t onEight = 0;
+        std::uint64_t liveEight = 0;
+        std::memcpy(&onEight, on + i, sizeof onEight);
+        std::memcpy(&liveEight, live + i, sizeof liveEight);
+        if ((onEight | liveEight) == 0) i += 7;
+      }
+      continue;
+    }
     if (i + kAhead < count && on[i + kAhead] != 0) PINSPIRAL_PREFETCH(proxies[i + kAhead].transform);
     const Proxy& proxy = proxies[i];
     // Nothing of it changed since the last step, where it stood still: the same shape,
     // bounds and middle, no travel (its centre is where the last step left it), so the
     // step has nothing to do for it. Most colliders (pins, triggers, parked balls) and
     // the balls at the second step of a frame stand so.
-    const bool unchanged = mayStand && on[i] != 0 && live[i] != 0 && reshaped[i] == 0 &&
-                           proxy.poseVersion == proxy.transform->WorldVersion();
+    const std::uint64_t poseVersion = on[i] != 0 ? proxy.transform->WorldVersion() : 0;
+    const bool unchanged =
+        mayStand && on[i] != 0 && live[i] != 0 && reshaped[i] == 0 && proxy.poseVersion == poseVersion;
     if (unchanged && proxy.travelled && proxy.ownLive) {
       // A mover that travelled at the last step and has not moved since (a ball at the
       // second step of a frame): its centre is where the last step left it, so its travel
@@ -150,7 +162,7 @@ void PhysicsWorld::GatherProxies() {
       stopped.travelled = false;
       stopped.bounds = stopped.ownBounds;
       stopped.mid = stopped.ownMid;
-    } else if (!(unchanged && !proxy.travelled) && !GatherChanged(i, regrouped, bodiesStale)) {
+    } else if (!(unchanged && !proxy.travelled) && !GatherChanged(i, poseVersion, regrouped, bodiesStale)) {
       continue;
     }
     if (proxy.mover) {
@@ -162,7 +174,7 @@ void PhysicsWorld::GatherProxies() {
   anyMoverTrigger_ = anyMoverTrigger;
 }
 
-bool PhysicsWorld::GatherChanged(std::size_t i, bool regrouped, bool bodiesStale) {
+bool PhysicsWorld::GatherChanged(std::size_t i, std::uint64_t poseVersion, bool regrouped, bool bodiesStale) {
   Proxy& proxy = proxies_[i];
   const bool wasLive = live_[i] != 0 && !regrouped;
   if (switchedOn_[i] == 0) {
@@ -174,7 +186,6 @@ bool PhysicsWorld::GatherChanged(std::size_t i, bool regrouped, bool bodiesStale
     anyChanged_ = anyChanged_ || wasLive;
     return false;
   }
-  const std::uint64_t poseVersion = proxy.transform->WorldVersion();
   Collider& collider = *colliders_[i];
   const bool wasMover = proxy.mover;
   const bool wasTrigger = proxy.trigger;

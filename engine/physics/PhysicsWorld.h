@@ -154,9 +154,10 @@ class PhysicsWorld : public SceneSystem {
   // afresh in scratch.
   const physics::WorldShape& ShapeNow(std::size_t index, physics::WorldShape& scratch) const;
   void GatherProxies();
-  // The long way for collider index: switched, joined, reshaped, moved or travelling.
-  // Whether it is live now.
-  bool GatherChanged(std::size_t index, bool regrouped, bool bodiesStale);
+  // The long way for collider index: switched, joined, reshaped, moved or travelling
+  // (poseVersion is its transform chain's version now, when it is switched on). Whether
+  // it is a live collider now.
+  bool GatherChanged(std::size_t index, std::uint64_t poseVersion, bool regrouped, bool bodiesStale);
   void BuildStillGrid();
   // The cell along axis that holds coordinate v, clamped into the grid; never smaller
   // for a larger v, so two intervals that meet share a cell.
