@@ -119,12 +119,14 @@ void PhysicsWorld::GatherProxies() {
   // store into a byte list may alias anything, which would make every pass read the
   // lists' places again.
   const std::uint8_t* const on = switchedOn_.data();
-  const std::uint8_t* const live = live_.data();
+  std::uint8_t* const live = live_.data();
   const std::uint8_t* const reshaped = reshaped_.data();
-  const Proxy* const proxies = proxies_.data();
+  std::uint8_t* const changedNow = changed_.data();
+  Proxy* const proxies = proxies_.data();
   std::uint32_t* const movers = movers_.data();
   std::uint32_t moverCount = 0;
   bool anyMoverTrigger = false;
+  bool anyChanged = false;
   // Where nothing was regrouped and no body may be new, a collider that took part in the
   // last step may stand as it stood; otherwise each one goes the long way.
   const bool mayStand = !regrouped && !bodiesStale;
@@ -153,16 +155,53 @@ void PhysicsWorld::GatherProxies() {
     const std::uint64_t poseVersion = on[i] != 0 ? proxy.transform->WorldVersion() : 0;
     const bool unchanged =
         mayStand && on[i] != 0 && live[i] != 0 && reshaped[i] == 0 && proxy.poseVersion == poseVersion;
-    if (unchanged && proxy.travelled && proxy.ownLive) {
+    if (unchanged && proxy.travelled) {
       // A mover that travelled at the last step and has not moved since (a ball at the
       // second step of a frame): its centre is where the last step left it, so its travel
       // is zero now and its bounds are its shape's own, the same values the long way finds.
-      Proxy& stopped = proxies_[i];
-      stopped.displacement = glm::vec3(0.0f);
-      stopped.travelled = false;
-      stopped.bounds = stopped.ownBounds;
-      stopped.mid = stopped.ownMid;
-    } else if (!(unchanged && !proxy.travelled) && !GatherChanged(i, poseVersion, regrouped, bodiesStale)) {
+      Proxy& stopped = proxies[i];
+      const glm::vec3 ownMid = 0.5f * (stopped.ownBounds.lo + stopped.ownBounds.hi);
+      if (std::isfinite(ownMid.x) && std::isfinite(ownMid.y) && std::isfinite(ownMid.z)) {
+        stopped.displacement = glm::vec3(0.0f);
+        stopped.travelled = false;
+        stopped.bounds = stopped.ownBounds;
+        stopped.mid = ownMid;
+      } else if (!GatherChanged(i, poseVersion, regrouped, bodiesStale)) {
+        continue;
+      }
+    } else if (mayStand && on[i] != 0 && live[i] != 0 && reshaped[i] == 0 && proxy.mover) {
+      if (!unchanged) {
+        // A mover that moved since the last step (a ball, at the first step after its
+        // frame's move): the long way's work without its checks, as no parameter, body
+        // or trigger flag can have changed.
+        Proxy& moving = proxies[i];
+        const bool moved = physics::UpdateWorldShape(moving.params, *moving.transform, moving.shape);
+        moving.poseVersion = poseVersion;
+        moving.ownBounds = physics::ShapeBounds(moving.shape);
+        moving.displacement = glm::vec3(0.0f);
+        if (moving.movedLastStep) moving.displacement = moving.shape.center - moving.previousCenter;
+        const bool still = moving.displacement == glm::vec3(0.0f);
+        moving.travelled = !still;
+        if (still) {
+          moving.bounds = moving.ownBounds;
+        } else {
+          moving.bounds.lo = glm::min(moving.ownBounds.lo, moving.ownBounds.lo - moving.displacement);
+          moving.bounds.hi = glm::max(moving.ownBounds.hi, moving.ownBounds.hi - moving.displacement);
+        }
+        moving.mid = 0.5f * (moving.bounds.lo + moving.bounds.hi);
+        const bool isLive = std::isfinite(moving.mid.x) && std::isfinite(moving.mid.y) && std::isfinite(moving.mid.z);
+        live[i] = isLive ? 1 : 0;
+        const bool changed = moved || !still;
+        changedNow[i] = changed ? 1 : 0;
+        anyChanged = anyChanged || changed;
+        if (!isLive) {
+          moving.movedLastStep = false;
+          continue;
+        }
+        moving.previousCenter = moving.shape.center;
+        moving.movedLastStep = true;
+      }
+    } else if (!unchanged && !GatherChanged(i, poseVersion, regrouped, bodiesStale)) {
       continue;
     }
     if (proxy.mover) {
@@ -172,6 +211,7 @@ void PhysicsWorld::GatherProxies() {
   }
   moverCount_ = moverCount;
   anyMoverTrigger_ = anyMoverTrigger;
+  anyChanged_ = anyChanged_ || anyChanged;
 }
 
 bool PhysicsWorld::GatherChanged(std::size_t i, std::uint64_t poseVersion, bool regrouped, bool bodiesStale) {
@@ -202,10 +242,8 @@ bool PhysicsWorld::GatherChanged(std::size_t i, std::uint64_t poseVersion, bool 
     moved = physics::UpdateWorldShape(proxy.params, *proxy.transform, proxy.shape);
     rebuilt = true;
     proxy.poseVersion = poseVersion;
-    // The shape's own bounds and their middle, kept for the steps it stands still.
+    // The shape's own bounds, kept for the steps it stands still.
     proxy.ownBounds = physics::ShapeBounds(proxy.shape);
-    proxy.ownMid = 0.5f * (proxy.ownBounds.lo + proxy.ownBounds.hi);
-    proxy.ownLive = std::isfinite(proxy.ownMid.x) && std::isfinite(proxy.ownMid.y) && std::isfinite(proxy.ownMid.z);
   }
   const bool wasStill = !proxy.travelled;
   proxy.displacement = glm::vec3(0.0f);
@@ -220,7 +258,7 @@ bool PhysicsWorld::GatherChanged(std::size_t i, std::uint64_t poseVersion, bool 
       // Taking away a zero travel leaves every bound as it is (min and max keep their
       // first value when the two are equal), so the bounds are the shape's own.
       proxy.bounds = proxy.ownBounds;
-      proxy.mid = proxy.ownMid;
+      proxy.mid = 0.5f * (proxy.ownBounds.lo + proxy.ownBounds.hi);
     } else {
       proxy.bounds.lo = glm::min(proxy.ownBounds.lo, proxy.ownBounds.lo - proxy.displacement);
       proxy.bounds.hi = glm::max(proxy.ownBounds.hi, proxy.ownBounds.hi - proxy.displacement);

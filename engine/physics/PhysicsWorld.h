@@ -89,38 +89,30 @@ class PhysicsWorld : public SceneSystem {
   static constexpr std::uint32_t kMaxNear = 12;
   // A collider as this step sees it, indexed like colliders_ (Remove moves the last one
   // into the gap, as it does the collider). Movers carry their travel since the last step
-  // and bounds that cover the whole travel. What a step reads of a collider that stands
-  // still comes first, so such a collider costs one line of this and its transform chain.
-  struct Proxy {
+  // and bounds that cover the whole travel. Laid out by who reads it, a cache line at a
+  // time: the first line is all a collider that stands still costs the step (with its
+  // transform chain) and most of what the broad phase reads of a mover, whose remembered
+  // neighbours fill the second; the shape and the rest follow.
+  struct alignas(64) Proxy {
     // The collider's transform (a component keeps its object).
     const Transform* transform = nullptr;
     // The shape is rebuilt only when the transform chain or the parameters changed: most
     // colliders (pins, triggers) never move, and balls move once a frame while several
     // steps may run in it.
     std::uint64_t poseVersion = 0;
-    // The middle of bounds: a collider whose middle is not finite takes part in nothing.
-    glm::vec3 mid{0.0f};
-    glm::vec3 displacement{0.0f};
     // Whether displacement is not zero.
     bool travelled = false;
     bool mover = false;
     bool trigger = false;
     // Whether previousCenter is where the shape's centre stood at the last physics step.
     bool movedLastStep = false;
-    glm::vec3 previousCenter{0.0f};
-    physics::Bounds bounds;
-    // The shape's own bounds (without the travel) and their middle, as last built.
-    physics::Bounds ownBounds;
-    glm::vec3 ownMid{0.0f};
-    // Whether ownMid is finite (the collider is live while it stands still).
-    bool ownLive = false;
-    Collider* collider = nullptr;
-    // The collider's object and id, which never change while it is in the world, kept
-    // here so the pair tests do not read the collider.
-    const GameObject* object = nullptr;
+    // The collider's id, which never changes while it is in the world.
     std::uint32_t id = 0;
-    physics::WorldShape shape;
-    physics::ShapeParams params;
+    physics::Bounds bounds;
+    std::uint32_t nearCount = 0;
+    // The collider's object, which never changes either: the pair tests do not read the
+    // collider.
+    const GameObject* object = nullptr;
     // A mover's neighbours on the grid: the entries of still_ (of the kind it pairs with)
     // whose bounds meet nearBox, its bounds grown by a margin when they were looked up.
     // They stand while the grid is the one they were found on (nearGrid) and the mover's
@@ -128,8 +120,16 @@ class PhysicsWorld : public SceneSystem {
     physics::Bounds nearBox;
     std::uint32_t nearGrid = 0;
     std::uint32_t nearNeeded = 0;
-    std::uint32_t nearCount = 0;
     std::uint32_t near[kMaxNear] = {};
+    // The middle of bounds: a collider whose middle is not finite takes part in nothing.
+    glm::vec3 mid{0.0f};
+    glm::vec3 displacement{0.0f};
+    glm::vec3 previousCenter{0.0f};
+    // The shape's own bounds (without the travel), as last built.
+    physics::Bounds ownBounds;
+    Collider* collider = nullptr;
+    physics::WorldShape shape;
+    physics::ShapeParams params;
   };
   // A collider that is not a mover as the grid holds it: its bounds and flags, so the
   // broad phase's inner loop reads one short array.
