@@ -543,9 +543,19 @@ std::size_t PhysicsWorld::OverlapCapsuleUpTo(glm::vec3 a, glm::vec3 b, float rad
   physics::WorldShape scratch;
   std::size_t found = 0;
   constexpr std::size_t kAhead = 4;
-  for (std::size_t i = 0; i < colliders_.size(); ++i) {
-    if (i + kAhead < colliders_.size() && switchedOn_[i + kAhead] != 0) PINSPIRAL_PREFETCH(proxies_[i + kAhead].transform);
-    if (switchedOn_[i] == 0) continue;
+  const std::size_t count = colliders_.size();
+  const std::uint8_t* const on = switchedOn_.data();
+  for (std::size_t i = 0; i < count; ++i) {
+    if (on[i] == 0) {
+      // Switched-off colliders lie side by side (the pool, the hidden maps): eight at a look.
+      if (i % 8 == 0 && i + 8 <= count) {
+        std::uint64_t eight = 0;
+        std::memcpy(&eight, on + i, sizeof eight);
+        if (eight == 0) i += 7;
+      }
+      continue;
+    }
+    if (i + kAhead < count && on[i + kAhead] != 0) PINSPIRAL_PREFETCH(proxies_[i + kAhead].transform);
     // The layer first: a collider off the mask (the pins, for the queue's probe) costs
     // the query neither its transform chain nor its shape.
     Collider* collider = colliders_[i];
