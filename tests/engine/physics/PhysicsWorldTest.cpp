@@ -184,7 +184,8 @@ TEST(PhysicsContacts, ABlockOfBallsSwitchedOffStartsAgainWhereTheyStand) {
   s.Step();
   for (GameObject* ball : balls) ColliderOf(*ball).SetEnabled(false);
   s.Step();
-  for (GameObject* ball : balls) ball->transform().SetPosition(ball->transform().GetPosition() + glm::vec3(6.0f, 0.0f, 0.0f));
+  for (GameObject* ball : balls)
+    ball->transform().SetPosition(ball->transform().GetPosition() + glm::vec3(6.0f, 0.0f, 0.0f));
   s.Step();
   for (GameObject* ball : balls) ColliderOf(*ball).SetEnabled(true);
   s.Step();
