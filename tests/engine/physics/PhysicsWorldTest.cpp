@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -210,6 +211,26 @@ TEST(PhysicsContacts, ARestingBallMeetsAPinSwitchedOnBesideItWhereItStands) {
   ball.transform().SetPosition({0.3f, 0.0f, 0.3f});
   s.Step();
   EXPECT_EQ(s.log, (Log{"Ball>Pin", "Pin>Ball"}));
+}
+
+// A ball whose place goes bad (NaN, an infinity) takes part in nothing; back on a good
+// place, its sweep starts there.
+TEST(PhysicsContacts, ABallOnABadPlaceTakesPartInNothingAndStartsAgainWhereItLands) {
+  for (const float bad : {std::nanf(""), std::numeric_limits<float>::infinity()}) {
+    PhysicsScene s;
+    s.Pin("Pin", {0.0f, 0.0f, 0.0f});
+    GameObject& ball = s.Ball("Ball", {-3.0f, 0.0f, 0.0f});
+    s.Step();
+    ball.transform().SetPosition({bad, 0.0f, 0.0f});
+    s.Step();
+    EXPECT_TRUE(s.log.empty()) << bad;
+    ball.transform().SetPosition({3.0f, 0.0f, 0.0f});
+    s.Step();
+    EXPECT_TRUE(s.log.empty()) << bad << ": the way back crossed the pin from nowhere";
+    ball.transform().SetPosition({0.1f, 0.0f, 0.0f});
+    s.Step();
+    EXPECT_EQ(s.log, (Log{"Ball>Pin", "Pin>Ball"})) << bad;
+  }
 }
 
 // Both objects jump once, from their first place to their second, in one step.
