@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <utility>
 
@@ -112,90 +113,173 @@ void PhysicsWorld::GatherProxies() {
 
   anyChanged_ = regrouped;
   stillDirty_ = stillDirty_ || regrouped;
-  anyMoverTrigger_ = false;
-  movers_.clear();
+  if (movers_.size() != count) movers_.resize(count);
   std::fill(changed_.begin(), changed_.end(), std::uint8_t{0});
+  // The loop reads the lists through plain pointers and keeps its tallies in locals: a
+  // store into a byte list may alias anything, which would make every pass read the
+  // lists' places again.
+  const std::uint8_t* const on = switchedOn_.data();
+  std::uint8_t* const live = live_.data();
+  const std::uint8_t* const reshaped = reshaped_.data();
+  std::uint8_t* const changedNow = changed_.data();
+  Proxy* const proxies = proxies_.data();
+  std::uint32_t* const movers = movers_.data();
+  std::uint32_t moverCount = 0;
+  bool anyMoverTrigger = false;
+  bool anyChanged = false;
+  // Where nothing was regrouped and no body may be new, a collider that took part in the
+  // last step may stand as it stood; otherwise each one goes the long way.
+  const bool mayStand = !regrouped && !bodiesStale;
   constexpr std::size_t kAhead = 4;
   for (std::size_t i = 0; i < count; ++i) {
     // Off now and at the last step, where it was already handled as off: nothing to read
     // or do, and its proxy is not touched (the pool and the hidden maps hold most of the
-    // colliders of a long game).
-    if (switchedOn_[i] == 0 && live_[i] == 0 && !regrouped) continue;
-    if (i + kAhead < count && switchedOn_[i + kAhead] != 0) PINSPIRAL_PREFETCH(proxies_[i + kAhead].transform);
-    Proxy& proxy = proxies_[i];
-    const bool wasLive = live_[i] != 0 && !regrouped;
-    if (switchedOn_[i] == 0) {
-      // Switched off: when it comes back its sweep starts where it stands then.
-      if (wasLive && !proxy.mover) stillDirty_ = true;
-      live_[i] = 0;
-      proxy.movedLastStep = false;
-      changed_[i] = wasLive ? 1 : 0;
-      anyChanged_ = anyChanged_ || wasLive;
+    // colliders of a long game, many of them side by side, so eight such are passed over
+    // with one look at each list).
+    if (on[i] == 0 && live[i] == 0 && !regrouped) {
+      if (i % 8 == 0 && i + 8 <= count) {
+        std::uint64_t onEight = 0;
+        std::uint64_t liveEight = 0;
+        std::memcpy(&onEight, on + i, sizeof onEight);
+        std::memcpy(&liveEight, live + i, sizeof liveEight);
+        if ((onEight | liveEight) == 0) i += 7;
+      }
       continue;
     }
-    const std::uint64_t poseVersion = proxy.transform->WorldVersion();
+    if (i + kAhead < count && on[i + kAhead] != 0) PINSPIRAL_PREFETCH(proxies[i + kAhead].transform);
+    const Proxy& proxy = proxies[i];
     // Nothing of it changed since the last step, where it stood still: the same shape,
     // bounds and middle, no travel (its centre is where the last step left it), so the
     // step has nothing to do for it. Most colliders (pins, triggers, parked balls) and
     // the balls at the second step of a frame stand so.
-    if (wasLive && !bodiesStale && reshaped_[i] == 0 && proxy.poseVersion == poseVersion &&
-        proxy.displacement == glm::vec3(0.0f)) {
-      if (proxy.mover) {
-        movers_.push_back(static_cast<std::uint32_t>(i));
-        anyMoverTrigger_ = anyMoverTrigger_ || proxy.trigger;
+    const std::uint64_t poseVersion = on[i] != 0 ? proxy.transform->WorldVersion() : 0;
+    const bool unchanged =
+        mayStand && on[i] != 0 && live[i] != 0 && reshaped[i] == 0 && proxy.poseVersion == poseVersion;
+    if (unchanged && proxy.travelled) {
+      // A mover that travelled at the last step and has not moved since (a ball at the
+      // second step of a frame): its centre is where the last step left it, so its travel
+      // is zero now and its bounds are its shape's own, the same values the long way finds.
+      Proxy& stopped = proxies[i];
+      const glm::vec3 ownMid = 0.5f * (stopped.ownBounds.lo + stopped.ownBounds.hi);
+      if (std::isfinite(ownMid.x) && std::isfinite(ownMid.y) && std::isfinite(ownMid.z)) {
+        stopped.displacement = glm::vec3(0.0f);
+        stopped.travelled = false;
+        stopped.bounds = stopped.ownBounds;
+        stopped.mid = ownMid;
+      } else if (!GatherChanged(i, poseVersion, regrouped, bodiesStale)) {
+        continue;
       }
+    } else if (mayStand && on[i] != 0 && live[i] != 0 && reshaped[i] == 0 && proxy.mover) {
+      if (!unchanged) {
+        // A mover that moved since the last step (a ball, at the first step after its
+        // frame's move): the long way's work without its checks, as no parameter, body
+        // or trigger flag can have changed.
+        Proxy& moving = proxies[i];
+        const bool moved = physics::UpdateWorldShape(moving.params, *moving.transform, moving.shape);
+        moving.poseVersion = poseVersion;
+        moving.ownBounds = physics::ShapeBounds(moving.shape);
+        moving.displacement = glm::vec3(0.0f);
+        if (moving.movedLastStep) moving.displacement = moving.shape.center - moving.previousCenter;
+        const bool still = moving.displacement == glm::vec3(0.0f);
+        moving.travelled = !still;
+        if (still) {
+          moving.bounds = moving.ownBounds;
+        } else {
+          moving.bounds.lo = glm::min(moving.ownBounds.lo, moving.ownBounds.lo - moving.displacement);
+          moving.bounds.hi = glm::max(moving.ownBounds.hi, moving.ownBounds.hi - moving.displacement);
+        }
+        moving.mid = 0.5f * (moving.bounds.lo + moving.bounds.hi);
+        const bool isLive = std::isfinite(moving.mid.x) && std::isfinite(moving.mid.y) && std::isfinite(moving.mid.z);
+        live[i] = isLive ? 1 : 0;
+        const bool changed = moved || !still;
+        changedNow[i] = changed ? 1 : 0;
+        anyChanged = anyChanged || changed;
+        if (!isLive) {
+          moving.movedLastStep = false;
+          continue;
+        }
+        moving.previousCenter = moving.shape.center;
+        moving.movedLastStep = true;
+      }
+    } else if (!unchanged && !GatherChanged(i, poseVersion, regrouped, bodiesStale)) {
       continue;
     }
-    Collider& collider = *colliders_[i];
-    const bool wasMover = proxy.mover;
-    const bool wasTrigger = proxy.trigger;
-    const bool refresh = !wasLive || bodiesStale || reshaped_[i] != 0;
-    if (refresh) {
-      proxy.params = physics::ParamsOf(collider);
-      proxy.trigger = collider.IsTrigger();
-      proxy.mover = collider.Body() != nullptr;
-      reshaped_[i] = 0;
-    }
-    bool moved = false;
-    bool rebuilt = false;
-    if (refresh || proxy.poseVersion != poseVersion) {
-      moved = physics::UpdateWorldShape(proxy.params, *proxy.transform, proxy.shape);
-      rebuilt = true;
-      proxy.poseVersion = poseVersion;
-    }
-    const bool wasStill = proxy.displacement == glm::vec3(0.0f);
-    proxy.displacement = glm::vec3(0.0f);
-    if (proxy.mover && proxy.movedLastStep) proxy.displacement = proxy.shape.center - proxy.previousCenter;
-    const bool still = proxy.displacement == glm::vec3(0.0f);
-    const bool changed = moved || !wasLive || proxy.mover != wasMover || proxy.trigger != wasTrigger || !still;
-    // The same shape, still now and at the last step: the bounds are the shape's own
-    // (taking away a zero travel leaves every bound as it is), the very values the last
-    // step found, and so is their middle.
-    if (rebuilt || !wasStill || !still) {
-      proxy.bounds = physics::ShapeBounds(proxy.shape);
-      proxy.bounds.lo = glm::min(proxy.bounds.lo, proxy.bounds.lo - proxy.displacement);
-      proxy.bounds.hi = glm::max(proxy.bounds.hi, proxy.bounds.hi - proxy.displacement);
-      proxy.mid = 0.5f * (proxy.bounds.lo + proxy.bounds.hi);
-    }
-    // A collider whose pose went bad (NaN, infinity) takes part in nothing.
-    const glm::vec3 mid = proxy.mid;
-    const bool live = std::isfinite(mid.x) && std::isfinite(mid.y) && std::isfinite(mid.z);
-    live_[i] = live ? 1 : 0;
-    // The grid holds the bounds and flags of the colliders that are not movers.
-    if (!proxy.mover || (wasLive && !wasMover)) stillDirty_ = true;
-    changed_[i] = changed ? 1 : 0;
-    anyChanged_ = anyChanged_ || changed;
-    if (!live) {
-      proxy.movedLastStep = false;
-      continue;
-    }
-    proxy.previousCenter = proxy.shape.center;
-    proxy.movedLastStep = proxy.mover;
     if (proxy.mover) {
-      movers_.push_back(static_cast<std::uint32_t>(i));
-      anyMoverTrigger_ = anyMoverTrigger_ || proxy.trigger;
+      movers[moverCount++] = static_cast<std::uint32_t>(i);
+      anyMoverTrigger = anyMoverTrigger || proxy.trigger;
     }
   }
+  moverCount_ = moverCount;
+  anyMoverTrigger_ = anyMoverTrigger;
+  anyChanged_ = anyChanged_ || anyChanged;
+}
+
+bool PhysicsWorld::GatherChanged(std::size_t i, std::uint64_t poseVersion, bool regrouped, bool bodiesStale) {
+  Proxy& proxy = proxies_[i];
+  const bool wasLive = live_[i] != 0 && !regrouped;
+  if (switchedOn_[i] == 0) {
+    // Switched off: when it comes back its sweep starts where it stands then.
+    if (wasLive && !proxy.mover) stillDirty_ = true;
+    live_[i] = 0;
+    proxy.movedLastStep = false;
+    changed_[i] = wasLive ? 1 : 0;
+    anyChanged_ = anyChanged_ || wasLive;
+    return false;
+  }
+  Collider& collider = *colliders_[i];
+  const bool wasMover = proxy.mover;
+  const bool wasTrigger = proxy.trigger;
+  const bool refresh = !wasLive || bodiesStale || reshaped_[i] != 0;
+  if (refresh) {
+    proxy.params = physics::ParamsOf(collider);
+    proxy.trigger = collider.IsTrigger();
+    proxy.mover = collider.Body() != nullptr;
+    reshaped_[i] = 0;
+  }
+  bool moved = false;
+  bool rebuilt = false;
+  if (refresh || proxy.poseVersion != poseVersion) {
+    moved = physics::UpdateWorldShape(proxy.params, *proxy.transform, proxy.shape);
+    rebuilt = true;
+    proxy.poseVersion = poseVersion;
+    // The shape's own bounds, kept for the steps it stands still.
+    proxy.ownBounds = physics::ShapeBounds(proxy.shape);
+  }
+  const bool wasStill = !proxy.travelled;
+  proxy.displacement = glm::vec3(0.0f);
+  if (proxy.mover && proxy.movedLastStep) proxy.displacement = proxy.shape.center - proxy.previousCenter;
+  const bool still = proxy.displacement == glm::vec3(0.0f);
+  proxy.travelled = !still;
+  const bool changed = moved || !wasLive || proxy.mover != wasMover || proxy.trigger != wasTrigger || !still;
+  // The same shape, still now and at the last step: the bounds are the very values the
+  // last step found, and so is their middle.
+  if (rebuilt || !wasStill || !still) {
+    if (still) {
+      // Taking away a zero travel leaves every bound as it is (min and max keep their
+      // first value when the two are equal), so the bounds are the shape's own.
+      proxy.bounds = proxy.ownBounds;
+      proxy.mid = 0.5f * (proxy.ownBounds.lo + proxy.ownBounds.hi);
+    } else {
+      proxy.bounds.lo = glm::min(proxy.ownBounds.lo, proxy.ownBounds.lo - proxy.displacement);
+      proxy.bounds.hi = glm::max(proxy.ownBounds.hi, proxy.ownBounds.hi - proxy.displacement);
+      proxy.mid = 0.5f * (proxy.bounds.lo + proxy.bounds.hi);
+    }
+  }
+  // A collider whose pose went bad (NaN, infinity) takes part in nothing.
+  const glm::vec3 mid = proxy.mid;
+  const bool isLive = std::isfinite(mid.x) && std::isfinite(mid.y) && std::isfinite(mid.z);
+  live_[i] = isLive ? 1 : 0;
+  // The grid holds the bounds and flags of the colliders that are not movers.
+  if (!proxy.mover || (wasLive && !wasMover)) stillDirty_ = true;
+  changed_[i] = changed ? 1 : 0;
+  anyChanged_ = anyChanged_ || changed;
+  if (!isLive) {
+    proxy.movedLastStep = false;
+    return false;
+  }
+  proxy.previousCenter = proxy.shape.center;
+  proxy.movedLastStep = proxy.mover;
+  return true;
 }
 
 void PhysicsWorld::BuildStillGrid() {
@@ -322,7 +406,8 @@ void PhysicsWorld::FindContacts() {
   currentContacts_.Clear();
   if (stillDirty_) BuildStillGrid();
   if (!still_.empty()) {
-    for (const std::uint32_t m : movers_) {
+    for (std::uint32_t k = 0; k < moverCount_; ++k) {
+      const std::uint32_t m = movers_[k];
       Proxy& mover = proxies_[m];
       const physics::Bounds& bounds = mover.bounds;
       // A mover that is no trigger pairs only with triggers.
@@ -360,8 +445,8 @@ void PhysicsWorld::FindContacts() {
     }
   }
   if (anyMoverTrigger_) {
-    for (std::size_t a = 0; a < movers_.size(); ++a)
-      for (std::size_t b = a + 1; b < movers_.size(); ++b) {
+    for (std::size_t a = 0; a < moverCount_; ++a)
+      for (std::size_t b = a + 1; b < moverCount_; ++b) {
         const Proxy& p = proxies_[movers_[a]];
         const Proxy& q = proxies_[movers_[b]];
         if (!(p.trigger || q.trigger) || !Meet(p.bounds, q.bounds)) continue;
@@ -458,9 +543,19 @@ std::size_t PhysicsWorld::OverlapCapsuleUpTo(glm::vec3 a, glm::vec3 b, float rad
   physics::WorldShape scratch;
   std::size_t found = 0;
   constexpr std::size_t kAhead = 4;
-  for (std::size_t i = 0; i < colliders_.size(); ++i) {
-    if (i + kAhead < colliders_.size() && switchedOn_[i + kAhead] != 0) PINSPIRAL_PREFETCH(proxies_[i + kAhead].transform);
-    if (switchedOn_[i] == 0) continue;
+  const std::size_t count = colliders_.size();
+  const std::uint8_t* const on = switchedOn_.data();
+  for (std::size_t i = 0; i < count; ++i) {
+    if (on[i] == 0) {
+      // Switched-off colliders lie side by side (the pool, the hidden maps): eight at a look.
+      if (i % 8 == 0 && i + 8 <= count) {
+        std::uint64_t eight = 0;
+        std::memcpy(&eight, on + i, sizeof eight);
+        if (eight == 0) i += 7;
+      }
+      continue;
+    }
+    if (i + kAhead < count && on[i + kAhead] != 0) PINSPIRAL_PREFETCH(proxies_[i + kAhead].transform);
     // The layer first: a collider off the mask (the pins, for the queue's probe) costs
     // the query neither its transform chain nor its shape.
     Collider* collider = colliders_[i];

@@ -89,31 +89,30 @@ class PhysicsWorld : public SceneSystem {
   static constexpr std::uint32_t kMaxNear = 12;
   // A collider as this step sees it, indexed like colliders_ (Remove moves the last one
   // into the gap, as it does the collider). Movers carry their travel since the last step
-  // and bounds that cover the whole travel. What a step reads of a collider that stands
-  // still comes first, so such a collider costs one line of this and its transform chain.
-  struct Proxy {
+  // and bounds that cover the whole travel. Laid out by who reads it, a cache line at a
+  // time: the first line is all a collider that stands still costs the step (with its
+  // transform chain) and most of what the broad phase reads of a mover, whose remembered
+  // neighbours fill the second; the shape and the rest follow.
+  struct alignas(64) Proxy {
     // The collider's transform (a component keeps its object).
     const Transform* transform = nullptr;
     // The shape is rebuilt only when the transform chain or the parameters changed: most
     // colliders (pins, triggers) never move, and balls move once a frame while several
     // steps may run in it.
     std::uint64_t poseVersion = 0;
-    // The middle of bounds: a collider whose middle is not finite takes part in nothing.
-    glm::vec3 mid{0.0f};
-    glm::vec3 displacement{0.0f};
+    // Whether displacement is not zero.
+    bool travelled = false;
     bool mover = false;
     bool trigger = false;
     // Whether previousCenter is where the shape's centre stood at the last physics step.
     bool movedLastStep = false;
-    glm::vec3 previousCenter{0.0f};
-    physics::Bounds bounds;
-    Collider* collider = nullptr;
-    // The collider's object and id, which never change while it is in the world, kept
-    // here so the pair tests do not read the collider.
-    const GameObject* object = nullptr;
+    // The collider's id, which never changes while it is in the world.
     std::uint32_t id = 0;
-    physics::WorldShape shape;
-    physics::ShapeParams params;
+    physics::Bounds bounds;
+    std::uint32_t nearCount = 0;
+    // The collider's object, which never changes either: the pair tests do not read the
+    // collider.
+    const GameObject* object = nullptr;
     // A mover's neighbours on the grid: the entries of still_ (of the kind it pairs with)
     // whose bounds meet nearBox, its bounds grown by a margin when they were looked up.
     // They stand while the grid is the one they were found on (nearGrid) and the mover's
@@ -121,8 +120,16 @@ class PhysicsWorld : public SceneSystem {
     physics::Bounds nearBox;
     std::uint32_t nearGrid = 0;
     std::uint32_t nearNeeded = 0;
-    std::uint32_t nearCount = 0;
     std::uint32_t near[kMaxNear] = {};
+    // The middle of bounds: a collider whose middle is not finite takes part in nothing.
+    glm::vec3 mid{0.0f};
+    glm::vec3 displacement{0.0f};
+    glm::vec3 previousCenter{0.0f};
+    // The shape's own bounds (without the travel), as last built.
+    physics::Bounds ownBounds;
+    Collider* collider = nullptr;
+    physics::WorldShape shape;
+    physics::ShapeParams params;
   };
   // A collider that is not a mover as the grid holds it: its bounds and flags, so the
   // broad phase's inner loop reads one short array.
@@ -147,6 +154,10 @@ class PhysicsWorld : public SceneSystem {
   // afresh in scratch.
   const physics::WorldShape& ShapeNow(std::size_t index, physics::WorldShape& scratch) const;
   void GatherProxies();
+  // The long way for collider index: switched, joined, reshaped, moved or travelling
+  // (poseVersion is its transform chain's version now, when it is switched on). Whether
+  // it is a live collider now.
+  bool GatherChanged(std::size_t index, std::uint64_t poseVersion, bool regrouped, bool bodiesStale);
   void BuildStillGrid();
   // The cell along axis that holds coordinate v, clamped into the grid; never smaller
   // for a larger v, so two intervals that meet share a cell.
@@ -177,8 +188,10 @@ class PhysicsWorld : public SceneSystem {
   std::vector<std::uint8_t> live_;
   // GameObject::ComponentsAdded when the step last looked for the colliders' bodies.
   std::uint64_t componentsSeen_ = 0;
-  // The live movers of this step, in index order.
+  // The live movers of this step, in index order: the first moverCount_ entries (the
+  // list is as long as colliders_, so the step fills it without growing it).
   std::vector<std::uint32_t> movers_;
+  std::uint32_t moverCount_ = 0;
   bool anyMoverTrigger_ = false;
   // The live colliders that are not movers, on a uniform grid over their bounds made
   // again only when one of them changes (pins and road triggers never move): each cell

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -167,6 +168,68 @@ TEST(PhysicsContacts, TeleportWhileSwitchedOffReportsNothingButLandingInsideEnte
     s.Step();
     s.Step();
     EXPECT_EQ(s.log, (Log{"Ball>Pin", "Pin>Ball"})) << sw.name << ": switched on inside the pin";
+  }
+}
+
+// Eight balls side by side in the world's list are switched off, the first a step before
+// the others, jump across their pins and come back: the step passes over a block of
+// switched-off colliders at one look, and it still has to see the seven leave.
+TEST(PhysicsContacts, ABlockOfBallsSwitchedOffStartsAgainWhereTheyStand) {
+  PhysicsScene s;
+  std::vector<GameObject*> balls;
+  for (int i = 0; i < 8; ++i)
+    balls.push_back(&s.Ball("Ball" + std::to_string(i), {-3.0f, 0.0f, 2.0f * static_cast<float>(i)}));
+  for (int i = 0; i < 8; ++i) s.Pin("Pin" + std::to_string(i), {0.0f, 0.0f, 2.0f * static_cast<float>(i)});
+  s.Step();
+  ColliderOf(*balls[0]).SetEnabled(false);
+  s.Step();
+  for (GameObject* ball : balls) ColliderOf(*ball).SetEnabled(false);
+  s.Step();
+  for (GameObject* ball : balls)
+    ball->transform().SetPosition(ball->transform().GetPosition() + glm::vec3(6.0f, 0.0f, 0.0f));
+  s.Step();
+  for (GameObject* ball : balls) ColliderOf(*ball).SetEnabled(true);
+  s.Step();
+  s.Step();
+  EXPECT_TRUE(s.log.empty()) << "the jumps were made while off";
+}
+
+// A ball crosses where a switched-off pin stands, then rests beside it (their bounds meet,
+// their shapes do not) as the pin comes on: the rest has no travel.
+TEST(PhysicsContacts, ARestingBallMeetsAPinSwitchedOnBesideItWhereItStands) {
+  PhysicsScene s;
+  GameObject& ball = s.Ball("Ball", {-0.6f, 0.0f, 0.6f});
+  GameObject& pin = s.Pin("Pin", {0.0f, 0.0f, 0.0f});
+  ColliderOf(pin).SetEnabled(false);
+  s.Step();
+  ball.transform().SetPosition({0.6f, 0.0f, 0.6f});
+  s.Step();
+  ColliderOf(pin).SetEnabled(true);
+  s.Step();
+  s.Step();
+  EXPECT_TRUE(s.log.empty()) << "the crossing was made while the pin was off";
+  ball.transform().SetPosition({0.3f, 0.0f, 0.3f});
+  s.Step();
+  EXPECT_EQ(s.log, (Log{"Ball>Pin", "Pin>Ball"}));
+}
+
+// A ball whose place goes bad (NaN, an infinity) takes part in nothing; back on a good
+// place, its sweep starts there.
+TEST(PhysicsContacts, ABallOnABadPlaceTakesPartInNothingAndStartsAgainWhereItLands) {
+  for (const float bad : {std::nanf(""), std::numeric_limits<float>::infinity()}) {
+    PhysicsScene s;
+    s.Pin("Pin", {0.0f, 0.0f, 0.0f});
+    GameObject& ball = s.Ball("Ball", {-3.0f, 0.0f, 0.0f});
+    s.Step();
+    ball.transform().SetPosition({bad, 0.0f, 0.0f});
+    s.Step();
+    EXPECT_TRUE(s.log.empty()) << bad;
+    ball.transform().SetPosition({3.0f, 0.0f, 0.0f});
+    s.Step();
+    EXPECT_TRUE(s.log.empty()) << bad << ": the way back crossed the pin from nowhere";
+    ball.transform().SetPosition({0.1f, 0.0f, 0.0f});
+    s.Step();
+    EXPECT_EQ(s.log, (Log{"Ball>Pin", "Pin>Ball"})) << bad;
   }
 }
 
@@ -346,7 +409,9 @@ class Entered : public engine::Component {
 // switch off or move to another arm of the crowd. Every
 // step's enters must be what a pass over all colliders finds: the triggers the ball's
 // path touched, less those it already touched at the end of the last step.
-TEST(PhysicsBroadPhase, AgreesWithBruteForceOverARandomCrowd) {
+// restChance: how often a ball stays where it is for a step (so it stands at the steps
+// after a move); parked: balls that never switch on, made before the walkers.
+void PlayCrowd(float restChance, int parked) {
   PhysicsScene s;
   std::mt19937 rng(20240611u);
   auto uniform = [&rng](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
@@ -399,6 +464,12 @@ TEST(PhysicsBroadPhase, AgreesWithBruteForceOverARandomCrowd) {
     std::vector<Collider*> touching;
     std::vector<Collider*> expected;
   };
+  for (int i = 0; i < parked; ++i) {
+    GameObject& ball = s.scene.CreateObject("Parked" + std::to_string(i));
+    ball.AddComponent<engine::Rigidbody>();
+    ball.transform().SetPosition(onArm(i % 3));
+    ball.AddComponent<engine::SphereCollider>().SetEnabled(false);
+  }
   std::vector<Walker> walkers(60);
   for (std::size_t i = 0; i < walkers.size(); ++i) {
     GameObject& ball = s.scene.CreateObject("Ball" + std::to_string(i));
@@ -424,11 +495,15 @@ TEST(PhysicsBroadPhase, AgreesWithBruteForceOverARandomCrowd) {
       } else if (uniform(0.0f, 1.0f) < 0.04f) {
         collider.SetEnabled(!collider.IsEnabled());
       }
-      glm::vec3 p = changeArm ? onArm(arm) : w.object->transform().GetPosition();
-      p += glm::vec3(uniform(-0.5f, 0.5f), uniform(-0.5f, 0.5f), uniform(-0.5f, 0.5f));
-      if (uniform(0.0f, 1.0f) < 0.03f) p[arm] += uniform(-6.0f, 6.0f);
-      p = glm::clamp(p, glm::vec3(-1.0f), glm::vec3(kArm + 1.0f));
-      w.object->transform().SetPosition(p);
+      glm::vec3 p = w.object->transform().GetPosition();
+      const bool rest = !changeArm && restChance > 0.0f && uniform(0.0f, 1.0f) < restChance;
+      if (!rest) {
+        if (changeArm) p = onArm(arm);
+        p += glm::vec3(uniform(-0.5f, 0.5f), uniform(-0.5f, 0.5f), uniform(-0.5f, 0.5f));
+        if (uniform(0.0f, 1.0f) < 0.03f) p[arm] += uniform(-6.0f, 6.0f);
+        p = glm::clamp(p, glm::vec3(-1.0f), glm::vec3(kArm + 1.0f));
+        w.object->transform().SetPosition(p);
+      }
 
       w.expected.clear();
       if (collider.IsEnabled()) {
@@ -457,5 +532,11 @@ TEST(PhysicsBroadPhase, AgreesWithBruteForceOverARandomCrowd) {
   EXPECT_EQ(mismatches, 0);
   EXPECT_GT(enters, 300u) << "the crowd should meet its triggers often";
 }
+
+TEST(PhysicsBroadPhase, AgreesWithBruteForceOverARandomCrowd) { PlayCrowd(0.0f, 0); }
+
+// Balls that rest between moves (the game's balls stand at every step after their
+// frame's move) and a pool of switched-off balls before them.
+TEST(PhysicsBroadPhase, AgreesWithBruteForceWhenBallsRestBetweenMoves) { PlayCrowd(0.5f, 20); }
 
 }  // namespace
