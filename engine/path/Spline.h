@@ -110,6 +110,9 @@ class Spline {
     double distance = 0.0;
     // |d position / d parameter|.
     double speed = 0.0;
+    // The sample's curve parameter, k / kSamplesPerSegment (a division a lookup need not
+    // make again).
+    double parameter = 0.0;
   };
   // The four positions that shape a segment (before, start, end, after), together: a
   // lookup by distance reads them without the rest of the control points.
