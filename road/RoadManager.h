@@ -203,7 +203,7 @@ class RoadManager : public engine::Component {
   // The saturated sum of the balls' incomes, made again only when the list of balls on
   // the road or some ball's model changed (the HUD asks every frame, for every road).
   int SumBallIncome() const;
-  mutable std::vector<const BallControl*> incomeSummedBalls_;
+  mutable std::vector<BallControl*> incomeSummedBalls_;
   mutable std::uint64_t incomeSummedWrites_ = 0;
   mutable bool incomeSummed_ = false;
   mutable int incomeSum_ = 0;

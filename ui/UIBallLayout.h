@@ -38,7 +38,7 @@ class UIBallLayout : public engine::Component {
  private:
   const RoadManager* collectedRoad_ = nullptr;
   std::uint64_t collectedWrites_ = 0;
-  std::vector<const BallControl*> collectedBalls_;
+  std::vector<BallControl*> collectedBalls_;
   // The cells of the last pass by level (nullptr where none).
-  std::vector<const UIBallTypeOnMap*> collectedCells_;
+  std::vector<UIBallTypeOnMap*> collectedCells_;
 };

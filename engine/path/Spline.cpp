@@ -197,7 +197,7 @@ std::size_t Spline::SpanFromSlices(double distance) const {
   return k;
 }
 
-double Spline::ParameterAtDistance(double distance, std::uint32_t* hint) const {
+inline double Spline::ParameterAtDistance(double distance, std::uint32_t* hint) const {
   const std::size_t segments = segments_.size();
   if (!(distance > 0.0) || length_ <= 0.0) return 0.0;
   if (distance >= length_) return static_cast<double>(segments);
