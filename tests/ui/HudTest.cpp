@@ -451,12 +451,15 @@ TEST_F(HudTest, CatalogueCountsFollowLevelsAtTheSameBallCount) {
   EXPECT_EQ(counts(), "0 0 1 ");
   ASSERT_EQ(Cell(2).balls.size(), 1u);
 
+  // Swapped and put back before a frame checks where every ball stands.
   road0._ballsOnMap.front() = &other;
-  run.Frames(1);
+  hud.ballLayout->FindBallsOnMap();
   EXPECT_EQ(counts(), "0 1 0 ");
   ASSERT_EQ(Cell(1).balls.size(), 1u);
   EXPECT_EQ(Cell(1).balls.front(), &other);
   road0._ballsOnMap.front() = &first;
+  hud.ballLayout->FindBallsOnMap();
+  EXPECT_EQ(counts(), "0 0 1 ");
 }
 
 TEST_F(HudTest, UnlockingANewLevelOpensThePopupAndHidesTheButtons) {
