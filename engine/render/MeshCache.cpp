@@ -61,7 +61,9 @@ struct CellHash {
 
 }  // namespace
 
-MeshCache::~MeshCache() {
+MeshCache::~MeshCache() { Clear(); }
+
+void MeshCache::Clear() {
   for (auto& [mesh, gpu] : meshes_) {
     const GLuint arrays[] = {gpu.vao, gpu.lowVao};
     const GLuint buffers[] = {gpu.vertices, gpu.indices, gpu.lowVertices, gpu.lowIndices};
@@ -70,6 +72,7 @@ MeshCache::~MeshCache() {
     for (const GLuint b : buffers)
       if (b != 0) gl_.DeleteBuffers(1, &b);
   }
+  meshes_.clear();
 }
 
 void MeshCache::MakeArrays(GLuint& vao, GLuint& vertices, GLuint& indices) {

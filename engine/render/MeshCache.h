@@ -53,6 +53,9 @@ class MeshCache {
   // The copy made at the mesh's last upload, or null if it was never drawn.
   const GpuMesh* Find(const Mesh& mesh) const;
   std::uint64_t Uploads() const { return uploads_; }
+  // Lets go of every GPU copy. The copies are known by their mesh's address, so they go
+  // with the scene whose meshes they copy: a later scene's mesh may stand at that address.
+  void Clear();
 
  private:
   void Upload(const Mesh& mesh, GpuMesh& gpu);

@@ -199,6 +199,9 @@ void SceneRenderer::UploadAtlas() {
 void SceneRenderer::Attach(Scene& scene) {
   scene_ = &scene;
   scannedObjects_ = 0;
+  // The meshes of the scene drawn before (a game started over) are gone, and the new
+  // scene's may stand where they stood: the GPU copies go with them.
+  if (meshes_ != nullptr) meshes_->Clear();
   scene.AddSystem(this);
 }
 

@@ -75,7 +75,8 @@ class SceneRenderer : public SceneSystem {
   // is drawn before FinishInit has succeeded.
   bool StartInit(std::string* error);
   bool FinishInit(std::string* error);
-  // Draws this scene at every frame's render slot from now on.
+  // Draws this scene at every frame's render slot from now on (the GPU copies of the
+  // meshes of a scene drawn before go).
   void Attach(Scene& scene);
   void Render() override {
     if (drawing_) Draw();

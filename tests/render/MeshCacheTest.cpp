@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -147,6 +148,55 @@ TEST_F(MeshColours, OwnColoursReplaceTheMaterialByTheirAlphaInBothCopies) {
           break;
       }
     }
+  }
+}
+
+// Starting over builds a new scene whose meshes may land where the old scene's stood; the
+// renderer then draws each new mesh, not the GPU copy of the one that stood there before.
+TEST(MeshCacheNewScene, AMeshWhereAnOldSceneHadOneIsDrawnAsItIs) {
+  engine::RenderWindow window;
+  engine::RenderWindowOptions options;
+  options.width = kWidth;
+  options.height = kHeight;
+  options.vsync = false;
+  options.hidden = true;
+  std::string error;
+  if (!window.Open(options, &error)) GTEST_SKIP() << "no window can be opened here: " << error;
+  engine::SceneRenderer renderer(window);
+  ASSERT_TRUE(renderer.Init(&error)) << error;
+  engine::Material material{"Blue"};
+  material.SetColor("_Color", {0.0f, 0.0f, 1.0f, 1.0f});
+  // One place for the mesh of both scenes: a large ball first, then a small one.
+  std::optional<engine::Mesh> slot;
+  for (const float radius : {2.0f, 0.3f}) {
+    slot.emplace(engine::MakeUvSphere(radius, 16, 24));
+    engine::Scene scene;
+    scene.screenWidth = window.Width();
+    scene.screenHeight = window.Height();
+    engine::GameObject& eye = scene.CreateObject("Camera");
+    eye.transform().SetPosition({0.0f, 0.0f, -10.0f});
+    auto& camera = eye.AddComponent<engine::Camera>();
+    camera.orthographicSize = 2.5f;
+    scene.mainCamera = &camera;
+    engine::GameObject& ball = scene.CreateObject("Ball");
+    ball.AddComponent<engine::MeshFilter>().sharedMesh = &*slot;
+    ball.AddComponent<engine::MeshRenderer>().SetMaterial(&material);
+    scene.FlushAwake();
+    renderer.Attach(scene);
+    renderer.Draw();
+    std::vector<std::uint8_t> rgba;
+    window.ReadPixels(rgba);
+    // Inside the large ball, outside the small one: the blue ball has no red, the view's
+    // empty background has.
+    const glm::vec3 view = camera.WorldToViewportPoint({1.0f, 0.0f, 0.0f});
+    const int x = static_cast<int>(view.x * static_cast<float>(window.Width()));
+    const int yFromTop = window.Height() - 1 - static_cast<int>(view.y * static_cast<float>(window.Height()));
+    const int red = rgba[(static_cast<std::size_t>(yFromTop) * static_cast<std::size_t>(window.Width()) + x) * 4];
+    if (radius > 1.0f)
+      EXPECT_LT(red, 20) << "the large ball covers the place";
+    else
+      EXPECT_GT(red, 40) << "the small ball of the new scene leaves the place empty";
+    slot.reset();
   }
 }
 
