@@ -101,6 +101,7 @@ void BallControl::SetBallModel(int map, BallModelType type) {
   _model->Map = map;
   _model->BType = type;
   _model->Income = EconomyData::GetBallIncome(*_model);
+  ++modelWrites_;
   BallVisualModel* visual = nullptr;
   for (BallVisualModel* candidate : ballVisuals) {
     if (candidate != nullptr && candidate->gameObject().activeSelf()) {

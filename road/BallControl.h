@@ -2,6 +2,7 @@
 // A ball: follows its road's move path in endless laps, pays its income at every pin it
 // touches, and carries the signals with which it enters and leaves the road's circuit.
 // It owns its BallModel for its whole life; the road's saved state lists that record.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -63,6 +64,9 @@ class BallControl : public engine::Component {
   void ForceBallToRotate();
   // Gives the ball its map and level; its income and look follow from both.
   void SetBallModel(int map, BallModelType type);
+  // Counts SetBallModel calls of every ball, the one way a ball's level and income
+  // change: sums and lists made from the balls stand while it and the list of balls do.
+  static std::uint64_t ModelWrites() { return modelWrites_; }
   void SetBallVisual(int id, BallVisualModel* visual);
   void OnStartRoute();
   void OnEndRouteReach();
@@ -93,4 +97,6 @@ class BallControl : public engine::Component {
 
   // Reused for the money label's text, so a pin touch builds it without a new buffer.
   std::string labelText_;
+
+  static inline std::uint64_t modelWrites_ = 0;
 };

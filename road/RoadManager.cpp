@@ -275,8 +275,16 @@ int RoadManager::CalcPriceCost(ButtonType bttype) const {
 }
 
 int RoadManager::SumBallIncome() const {
+  const std::uint64_t writes = BallControl::ModelWrites();
+  if (incomeSummed_ && incomeSummedWrites_ == writes && incomeSummedBalls_.size() == _ballsOnMap.size() &&
+      std::equal(_ballsOnMap.begin(), _ballsOnMap.end(), incomeSummedBalls_.begin()))
+    return incomeSum_;
   int total = 0;
   for (const BallControl* ball : _ballsOnMap) total = IntMath::SaturatingAdd(total, ball->GetBallModel().Income);
+  incomeSummedBalls_.assign(_ballsOnMap.begin(), _ballsOnMap.end());
+  incomeSummedWrites_ = writes;
+  incomeSummed_ = true;
+  incomeSum_ = total;
   return total;
 }
 

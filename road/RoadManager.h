@@ -3,6 +3,7 @@
 // scene holds one per map; only the current map's road object is active, the others
 // keep everything in memory while hidden.
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -199,7 +200,13 @@ class RoadManager : public engine::Component {
   PinControl& MakePin(int index);
   // A limit per loop times the loops of a road with expandTimes loops added.
   static int PerLoop(int perRoute, int expandTimes);
+  // The saturated sum of the balls' incomes, made again only when the list of balls on
+  // the road or some ball's model changed (the HUD asks every frame, for every road).
   int SumBallIncome() const;
+  mutable std::vector<BallControl*> incomeSummedBalls_;
+  mutable std::uint64_t incomeSummedWrites_ = 0;
+  mutable bool incomeSummed_ = false;
+  mutable int incomeSum_ = 0;
   // The tutorial hand goes away once the player has done what it points at.
   static void HideHandGuide();
   static bool SpeedOfferOn();

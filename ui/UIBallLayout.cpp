@@ -1,5 +1,8 @@
 #include "ui/UIBallLayout.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "core/GameManager.h"
 #include "engine/scene/GameObject.h"
 #include "road/BallControl.h"
@@ -30,13 +33,27 @@ void UIBallLayout::FindBallsOnMap() {
     else ofLevel[level] = cell;
   }
   if (!plain) {
+    collectedRoad_ = nullptr;
     for (UIBallTypeOnMap* cell : _lstBallUI)
       if (cell != nullptr) cell->FindBallTypeOnMap();
     return;
   }
+  // Each cell's list follows from the balls in road order, their levels (set only by
+  // SetBallModel) and which cell has which level: all as last time, the lists and the
+  // counts shown from them stand.
+  const std::vector<BallControl*>& onMap = road->BallsOnMap();
+  const std::uint64_t writes = BallControl::ModelWrites();
+  if (collectedRoad_ == road && collectedWrites_ == writes && collectedBalls_.size() == onMap.size() &&
+      std::equal(onMap.begin(), onMap.end(), collectedBalls_.begin()) &&
+      std::equal(std::begin(ofLevel), std::end(ofLevel), collectedCells_.begin(), collectedCells_.end()))
+    return;
+  collectedRoad_ = road;
+  collectedWrites_ = writes;
+  collectedBalls_.assign(onMap.begin(), onMap.end());
+  collectedCells_.assign(std::begin(ofLevel), std::end(ofLevel));
   for (UIBallTypeOnMap* cell : _lstBallUI)
     if (cell != nullptr) cell->balls.clear();
-  for (BallControl* ball : road->BallsOnMap()) {
+  for (BallControl* ball : onMap) {
     if (ball == nullptr) continue;
     const int level = static_cast<int>(ball->GetBallModel().BType);
     if (level >= 0 && level < kBallLevelCount && ofLevel[level] != nullptr) ofLevel[level]->balls.push_back(ball);

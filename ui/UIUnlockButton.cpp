@@ -48,14 +48,15 @@ int UIUnlockButton::GetNextMapCost() {
   int price = -1;
   if (game->currentMapId == 0) price = kMap1UnlockPrice;
   if (game->currentMapId == 1) price = kMap2UnlockPrice;
-  text_.clear();
-  if (price >= 0) {
-    if (nextUnlocked) {
-      NoteCost(0);
-    } else {
-      NoteCost(price);
-      ui_text::Money(text_, "$", price, 0);
-    }
+  if (price >= 0) NoteCost(nextUnlocked ? 0 : price);
+  // The text shows the price of a locked next map and nothing otherwise; the HUD asks
+  // every frame, so it is formatted only when that changes.
+  const int shownPrice = price >= 0 && !nextUnlocked ? price : -1;
+  if (!textFormatted_ || shownPrice != textPrice_) {
+    text_.clear();
+    if (shownPrice >= 0) ui_text::Money(text_, "$", shownPrice, 0);
+    textPrice_ = shownPrice;
+    textFormatted_ = true;
   }
   if (_costToUnlock != nullptr) _costToUnlock->SetText(text_);
   return _cost;

@@ -23,14 +23,18 @@ double PathFollower::GetPercent() const {
   return std::clamp(distance_ / length, 0.0, 1.0);
 }
 
+void PathFollower::PlaceOnly(double percent) {
+  // Nothing is drawn: only the place matters (colliders are placed by it), and the
+  // place by itself is the same float as a full sample's. The facing is left as it
+  // stands and no sample is kept.
+  posedPath_ = nullptr;
+  transform().SetPosition(path_->EvaluatePosition(percent, spanHint_));
+}
+
 void PathFollower::ApplyPose() {
   if (path_ == nullptr || path_->GetPointCount() == 0) return;
   if (!scene().drawn) {
-    // Nothing is drawn: only the place matters (colliders are placed by it), and the
-    // place by itself is the same float as a full sample's. The facing is left as it
-    // stands and no sample is kept.
-    posedPath_ = nullptr;
-    transform().SetPosition(path_->EvaluatePosition(GetPercent(), spanHint_));
+    PlaceOnly(GetPercent());
     return;
   }
   const PathSample sample = path_->Evaluate(GetPercent());
@@ -66,6 +70,12 @@ void PathFollower::Update() {
   const bool pastEnd = distance_ >= length || distance_ < 0.0;
   if (!pastEnd) {
     endRaised_ = false;
+    // A ball rolling along a road nobody sees, every frame: ApplyPose's place alone,
+    // with GetPercent's division by the same positive length.
+    if (!scene().drawn) {
+      if (path_->GetPointCount() != 0) PlaceOnly(std::clamp(distance_ / length, 0.0, 1.0));
+      return;
+    }
     ApplyPose();
     return;
   }

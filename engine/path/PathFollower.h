@@ -47,6 +47,9 @@ class PathFollower : public Component {
   void Update() override;
 
  private:
+  // Places the object at percent along the path (not drawn: no facing, no sample kept).
+  void PlaceOnly(double percent);
+
   const Path* posedPath_ = nullptr;
   std::uint64_t posedVersion_ = 0;
   double posedDistance_ = -1.0;

@@ -114,6 +114,7 @@ void Spline::Rebuild() {
       table_[k].distance = length_;
     }
     table_[k].speed = static_cast<double>(glm::length(DerivativeAt(u)));
+    table_[k].parameter = u;
   }
   // Where the lookups by distance start: for each of equal slices of the length, the last
   // sample at or before the slice's start. Samples are even in the parameter, not in
@@ -196,7 +197,7 @@ std::size_t Spline::SpanFromSlices(double distance) const {
   return k;
 }
 
-double Spline::ParameterAtDistance(double distance, std::uint32_t* hint) const {
+inline double Spline::ParameterAtDistance(double distance, std::uint32_t* hint) const {
   const std::size_t segments = segments_.size();
   if (!(distance > 0.0) || length_ <= 0.0) return 0.0;
   if (distance >= length_) return static_cast<double>(segments);
@@ -220,10 +221,10 @@ double Spline::ParameterAtDistance(double distance, std::uint32_t* hint) const {
   const TableEntry& start = table_[k];
   const TableEntry& end = table_[k + 1];
   const double span = end.distance - start.distance;
-  if (span <= 0.0) return static_cast<double>(k) / kSamplesPerSegment;
+  if (span <= 0.0) return start.parameter;
   const double wanted = distance - start.distance;
-  const double lower = static_cast<double>(k) / kSamplesPerSegment;
-  const double upper = static_cast<double>(k + 1) / kSamplesPerSegment;
+  const double lower = start.parameter;
+  const double upper = end.parameter;
   const double t = wanted / span;
   const double startSpeed = start.speed;
   const double endSpeed = end.speed;

@@ -96,7 +96,8 @@ class Spline {
   double ArcLength(double from, double to) const;
   // Curve parameter at an arc-length distance: the table's span that holds it, found
   // from hint when given (and left in it), then a cubic within the span.
-  double ParameterAtDistance(double distance, std::uint32_t* hint = nullptr) const;
+  // Inlined into its callers (all in Spline.cpp): a follower asks every frame.
+  [[gnu::always_inline]] inline double ParameterAtDistance(double distance, std::uint32_t* hint = nullptr) const;
   // The sample k of the table with distance(k) <= distance < distance(k + 1), from the
   // slice of the length that distance falls in; 0 < distance < length.
   std::size_t SpanFromSlices(double distance) const;
@@ -110,6 +111,9 @@ class Spline {
     double distance = 0.0;
     // |d position / d parameter|.
     double speed = 0.0;
+    // The sample's curve parameter, k / kSamplesPerSegment (a division a lookup need not
+    // make again).
+    double parameter = 0.0;
   };
   // The four positions that shape a segment (before, start, end, after), together: a
   // lookup by distance reads them without the rest of the control points.

@@ -106,6 +106,8 @@ TEST(RoadPrices, SpecialPriceAndIncomeComeFromTheBallsOnTheRoad) {
   RoadManager& road = *run.world.roads[0];
   // Incomes 5 + 5 = 10 with three pins.
   road._ballsOnMap.clear();
+  BallControl& other = run.scene->CreateObject("Ball").AddComponent<BallControl>();
+  other.SetBallModel(0, BallModelType::LEVEL1);
   for (int i = 0; i < 2; ++i) {
     BallControl& ball = run.scene->CreateObject("Ball").AddComponent<BallControl>();
     ball.SetBallModel(0, BallModelType::LEVEL2);
@@ -116,6 +118,19 @@ TEST(RoadPrices, SpecialPriceAndIncomeComeFromTheBallsOnTheRoad) {
   const float income = road.CalcMapIncome();
   EXPECT_EQ(road.BallsIncome, 10);
   EXPECT_GT(income, 0.0f);
+
+  // The sums follow a ball whose level changes where it stands, and a ball swapped for
+  // another at the same count, as well as balls joining and leaving.
+  road._ballsOnMap[1]->SetBallModel(0, BallModelType::LEVEL3);  // 5 + 25
+  EXPECT_EQ(road.CalcSpecialPrice(), 585);
+  road.CalcMapIncome();
+  EXPECT_EQ(road.BallsIncome, 30);
+  road._ballsOnMap[1] = &other;  // 5 + 1
+  road.CalcMapIncome();
+  EXPECT_EQ(road.BallsIncome, 6);
+  road._ballsOnMap.pop_back();
+  road.CalcMapIncome();
+  EXPECT_EQ(road.BallsIncome, 5);
   road._pinsOnMap.clear();
 }
 

@@ -433,6 +433,35 @@ TEST_F(HudTest, CatalogueCountsFollowTheRoadsBalls) {
   EXPECT_EQ(counts(), "0 1 0 ");
 }
 
+// The same count of balls on the road with other levels: a ball's level changed where
+// it stands, or a ball swapped for one of another level.
+TEST_F(HudTest, CatalogueCountsFollowLevelsAtTheSameBallCount) {
+  const auto counts = [&] {
+    std::string text;
+    for (int level = 0; level < 3; ++level) text += Cell(level)._numOfBallType->GetText() + " ";
+    return text;
+  };
+  BallControl& other = run.scene->CreateObject("Ball").AddComponent<BallControl>();
+  other.SetBallModel(0, BallModelType::LEVEL2);
+  run.Frames(1);
+  ASSERT_EQ(counts(), "1 0 0 ");
+  BallControl& first = *road0.BallsOnMap().front();
+  first.SetBallModel(0, BallModelType::LEVEL3);
+  run.Frames(1);
+  EXPECT_EQ(counts(), "0 0 1 ");
+  ASSERT_EQ(Cell(2).balls.size(), 1u);
+
+  // Swapped and put back before a frame checks where every ball stands.
+  road0._ballsOnMap.front() = &other;
+  hud.ballLayout->FindBallsOnMap();
+  EXPECT_EQ(counts(), "0 1 0 ");
+  ASSERT_EQ(Cell(1).balls.size(), 1u);
+  EXPECT_EQ(Cell(1).balls.front(), &other);
+  road0._ballsOnMap.front() = &first;
+  hud.ballLayout->FindBallsOnMap();
+  EXPECT_EQ(counts(), "0 0 1 ");
+}
+
 TEST_F(HudTest, UnlockingANewLevelOpensThePopupAndHidesTheButtons) {
   UIBallLayout& layout = *hud.ballLayout;
   // Already unlocked: the level passed in comes back, no popup.

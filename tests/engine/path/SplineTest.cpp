@@ -1,6 +1,8 @@
 #include "engine/path/Spline.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -209,6 +211,30 @@ struct DegenerateCase {
   glm::vec3 start;
   glm::vec3 end;
 };
+
+// A follower's lookup starts from where its last one ended: whatever that hint is (fresh,
+// behind, ahead, past the table, a stale one from a longer path), the place is the same
+// float as the plain lookup's, on a path of long and short segments with a doubled point.
+TEST(Spline, HintedLookupGivesThePlainLookupsBits) {
+  std::vector<glm::vec3> points = Helix(8, 2.0f, 4.0f, 2.0f);
+  points.insert(points.begin() + 5, points[5]);
+  points.push_back(points.back() + glm::vec3(0.0f, 0.0f, 40.0f));
+  points.push_back(points.back() + glm::vec3(0.1f, 0.0f, 0.0f));
+  const Spline spline = MakeSpline(points);
+  const std::uint32_t hints[] = {0u, 7u, 100u, 250u, 100000u};
+  std::uint32_t rolling = 0;
+  for (int i = 0; i <= 2000; ++i) {
+    const double percent = static_cast<double>(i) / 2000.0;
+    const glm::vec3 plain = spline.EvaluatePosition(percent);
+    const glm::vec3 followed = spline.EvaluatePosition(percent, rolling);
+    ASSERT_EQ(std::memcmp(&plain, &followed, sizeof plain), 0) << "rolling at " << percent;
+    for (std::uint32_t start : hints) {
+      std::uint32_t hint = start;
+      const glm::vec3 hinted = spline.EvaluatePosition(percent, hint);
+      ASSERT_EQ(std::memcmp(&plain, &hinted, sizeof plain), 0) << "from " << start << " at " << percent;
+    }
+  }
+}
 
 TEST(Spline, DegenerateInputsAreSafe) {
   const DegenerateCase cases[] = {
