@@ -63,9 +63,13 @@ void PhysicsWorld::Add(Collider& collider) {
 
 void PhysicsWorld::Switched(const Collider& collider) {
   switchedOn_[collider.worldIndex_] = IsLive(collider) ? 1 : 0;
+  touched_ = true;
 }
 
-void PhysicsWorld::Reshaped(const Collider& collider) { reshaped_[collider.worldIndex_] = 1; }
+void PhysicsWorld::Reshaped(const Collider& collider) {
+  reshaped_[collider.worldIndex_] = 1;
+  touched_ = true;
+}
 
 void PhysicsWorld::Remove(Collider& collider) {
   const std::uint32_t index = collider.worldIndex_;
@@ -101,14 +105,24 @@ void PhysicsWorld::PhysicsStep() {
 }
 
 void PhysicsWorld::GatherProxies() {
-  const std::size_t count = colliders_.size();
-  // A collider joined or left: every collider is taken as new.
-  const bool regrouped = orderDirty_;
-  orderDirty_ = false;
   // Components are never removed, so the bodies are looked up again only when some
   // object gained one.
   const std::uint64_t componentsAdded = GameObject::ComponentsAdded();
   const bool bodiesStale = componentsAdded != componentsSeen_;
+  // No transform changed, no collider joined, left, was switched or reshaped and no
+  // body can be new since the last step, where every switched-on collider took part:
+  // then each collider's chain version is the one its proxy holds, and the loop below
+  // would find every one unchanged. Late in a long game most steps are such (the balls
+  // move once a frame), and this spares them a walk up every live collider's chain.
+  if (!orderDirty_ && !bodiesStale && !touched_ && settled_ && Transform::ChangeCount() == transformsSeen_) {
+    SettleTravelled();
+    return;
+  }
+  touched_ = false;
+  const std::size_t count = colliders_.size();
+  // A collider joined or left: every collider is taken as new.
+  const bool regrouped = orderDirty_;
+  orderDirty_ = false;
   componentsSeen_ = componentsAdded;
 
   anyChanged_ = regrouped;
@@ -125,8 +139,10 @@ void PhysicsWorld::GatherProxies() {
   Proxy* const proxies = proxies_.data();
   std::uint32_t* const movers = movers_.data();
   std::uint32_t moverCount = 0;
+  std::uint32_t travelledCount = 0;
   bool anyMoverTrigger = false;
   bool anyChanged = false;
+  bool unsettled = false;
   // Where nothing was regrouped and no body may be new, a collider that took part in the
   // last step may stand as it stood; otherwise each one goes the long way.
   const bool mayStand = !regrouped && !bodiesStale;
@@ -167,6 +183,7 @@ void PhysicsWorld::GatherProxies() {
         stopped.bounds = stopped.ownBounds;
         stopped.mid = ownMid;
       } else if (!GatherChanged(i, poseVersion, regrouped, bodiesStale)) {
+        unsettled = true;
         continue;
       }
     } else if (mayStand && on[i] != 0 && live[i] != 0 && reshaped[i] == 0 && proxy.mover) {
@@ -196,22 +213,64 @@ void PhysicsWorld::GatherProxies() {
         anyChanged = anyChanged || changed;
         if (!isLive) {
           moving.movedLastStep = false;
+          unsettled = true;
           continue;
         }
         moving.previousCenter = moving.shape.center;
         moving.movedLastStep = true;
       }
     } else if (!unchanged && !GatherChanged(i, poseVersion, regrouped, bodiesStale)) {
+      unsettled = unsettled || on[i] != 0;
       continue;
     }
     if (proxy.mover) {
       movers[moverCount++] = static_cast<std::uint32_t>(i);
       anyMoverTrigger = anyMoverTrigger || proxy.trigger;
+      travelledCount += proxy.travelled ? 1u : 0u;
     }
   }
   moverCount_ = moverCount;
+  travelledCount_ = travelledCount;
   anyMoverTrigger_ = anyMoverTrigger;
   anyChanged_ = anyChanged_ || anyChanged;
+  settled_ = !unsettled;
+  // Nothing above changes a transform, so this is the count the chain versions were read at.
+  transformsSeen_ = Transform::ChangeCount();
+}
+
+void PhysicsWorld::SettleTravelled() {
+  // What the loop of GatherProxies does for a collider it finds unchanged: nothing for
+  // one that stood still at the last step, and for a mover that travelled in it (a ball
+  // at the second step of a frame) its shape's own bounds, or the long way when their
+  // middle is not finite. Only movers travel, and the movers stay the last step's, in
+  // their order, less any that drops out.
+  if (anyChanged_) std::fill(changed_.begin(), changed_.end(), std::uint8_t{0});
+  anyChanged_ = false;
+  if (travelledCount_ == 0) return;
+  std::uint32_t* const movers = movers_.data();
+  std::uint32_t kept = 0;
+  bool anyMoverTrigger = false;
+  for (std::uint32_t k = 0; k < moverCount_; ++k) {
+    const std::uint32_t i = movers[k];
+    Proxy& proxy = proxies_[i];
+    if (proxy.travelled) {
+      const glm::vec3 ownMid = 0.5f * (proxy.ownBounds.lo + proxy.ownBounds.hi);
+      if (std::isfinite(ownMid.x) && std::isfinite(ownMid.y) && std::isfinite(ownMid.z)) {
+        proxy.displacement = glm::vec3(0.0f);
+        proxy.travelled = false;
+        proxy.bounds = proxy.ownBounds;
+        proxy.mid = ownMid;
+      } else if (!GatherChanged(i, proxy.transform->WorldVersion(), false, false)) {
+        settled_ = false;
+        continue;
+      }
+    }
+    movers[kept++] = i;
+    anyMoverTrigger = anyMoverTrigger || proxy.trigger;
+  }
+  moverCount_ = kept;
+  anyMoverTrigger_ = anyMoverTrigger;
+  travelledCount_ = 0;
 }
 
 bool PhysicsWorld::GatherChanged(std::size_t i, std::uint64_t poseVersion, bool regrouped, bool bodiesStale) {

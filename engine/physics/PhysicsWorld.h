@@ -154,6 +154,9 @@ class PhysicsWorld : public SceneSystem {
   // afresh in scratch.
   const physics::WorldShape& ShapeNow(std::size_t index, physics::WorldShape& scratch) const;
   void GatherProxies();
+  // A step after which nothing the proxies are made from changed (see GatherProxies):
+  // only the movers that travelled at the last step take their own bounds again.
+  void SettleTravelled();
   // The long way for collider index: switched, joined, reshaped, moved or travelling
   // (poseVersion is its transform chain's version now, when it is switched on). Whether
   // it is a live collider now.
@@ -188,6 +191,14 @@ class PhysicsWorld : public SceneSystem {
   std::vector<std::uint8_t> live_;
   // GameObject::ComponentsAdded when the step last looked for the colliders' bodies.
   std::uint64_t componentsSeen_ = 0;
+  // Transform::ChangeCount at the end of the last step's gathering.
+  std::uint64_t transformsSeen_ = 0;
+  // A collider was switched or reshaped since the last step's gathering began.
+  bool touched_ = true;
+  // Every collider switched on at the last step took part in it (none has a bad pose).
+  bool settled_ = false;
+  // How many of the last step's movers travelled in it.
+  std::uint32_t travelledCount_ = 0;
   // The live movers of this step, in index order: the first moverCount_ entries (the
   // list is as long as colliders_, so the step fills it without growing it).
   std::vector<std::uint32_t> movers_;

@@ -77,6 +77,10 @@ class Transform {
     return newest;
   }
 
+  // The newest stamp handed out on this thread: while it stays where it was, no transform
+  // of this thread's scenes changed (nor was one made or re-parented).
+  static std::uint64_t ChangeCount() { return changeCounter_; }
+
   static glm::quat EulerToQuat(glm::vec3 degrees);
   static glm::vec3 QuatToEuler(glm::quat rotation);
 
