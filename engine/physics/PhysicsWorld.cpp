@@ -173,16 +173,8 @@ void PhysicsWorld::GatherProxies() {
         mayStand && on[i] != 0 && live[i] != 0 && reshaped[i] == 0 && proxy.poseVersion == poseVersion;
     if (unchanged && proxy.travelled) {
       // A mover that travelled at the last step and has not moved since (a ball at the
-      // second step of a frame): its centre is where the last step left it, so its travel
-      // is zero now and its bounds are its shape's own, the same values the long way finds.
-      Proxy& stopped = proxies[i];
-      const glm::vec3 ownMid = 0.5f * (stopped.ownBounds.lo + stopped.ownBounds.hi);
-      if (std::isfinite(ownMid.x) && std::isfinite(ownMid.y) && std::isfinite(ownMid.z)) {
-        stopped.displacement = glm::vec3(0.0f);
-        stopped.travelled = false;
-        stopped.bounds = stopped.ownBounds;
-        stopped.mid = ownMid;
-      } else if (!GatherChanged(i, poseVersion, regrouped, bodiesStale)) {
+      // second step of a frame).
+      if (!proxies[i].StandAtOwnBounds() && !GatherChanged(i, poseVersion, regrouped, bodiesStale)) {
         unsettled = true;
         continue;
       }
@@ -253,17 +245,10 @@ void PhysicsWorld::SettleTravelled() {
   for (std::uint32_t k = 0; k < moverCount_; ++k) {
     const std::uint32_t i = movers[k];
     Proxy& proxy = proxies_[i];
-    if (proxy.travelled) {
-      const glm::vec3 ownMid = 0.5f * (proxy.ownBounds.lo + proxy.ownBounds.hi);
-      if (std::isfinite(ownMid.x) && std::isfinite(ownMid.y) && std::isfinite(ownMid.z)) {
-        proxy.displacement = glm::vec3(0.0f);
-        proxy.travelled = false;
-        proxy.bounds = proxy.ownBounds;
-        proxy.mid = ownMid;
-      } else if (!GatherChanged(i, proxy.transform->WorldVersion(), false, false)) {
-        settled_ = false;
-        continue;
-      }
+    if (proxy.travelled && !proxy.StandAtOwnBounds() &&
+        !GatherChanged(i, proxy.transform->WorldVersion(), false, false)) {
+      settled_ = false;
+      continue;
     }
     movers[kept++] = i;
     anyMoverTrigger = anyMoverTrigger || proxy.trigger;

@@ -19,6 +19,7 @@
 // other. Callbacks may switch colliders off, deactivate objects or move them: the step
 // finds all its new contacts first, then skips those whose collider was switched off
 // by an earlier callback, and an object deactivated by a callback hears no more.
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -127,6 +128,19 @@ class PhysicsWorld : public SceneSystem {
     glm::vec3 previousCenter{0.0f};
     // The shape's own bounds (without the travel), as last built.
     physics::Bounds ownBounds;
+    // A mover that travelled at the last step and has not moved since: its centre is where
+    // that step left it, so its travel is zero and its bounds are its shape's own, the same
+    // values the long way finds. False (nothing changed) when those bounds are not finite,
+    // which the long way must judge.
+    bool StandAtOwnBounds() {
+      const glm::vec3 ownMid = 0.5f * (ownBounds.lo + ownBounds.hi);
+      if (!std::isfinite(ownMid.x) || !std::isfinite(ownMid.y) || !std::isfinite(ownMid.z)) return false;
+      displacement = glm::vec3(0.0f);
+      travelled = false;
+      bounds = ownBounds;
+      mid = ownMid;
+      return true;
+    }
     Collider* collider = nullptr;
     physics::WorldShape shape;
     physics::ShapeParams params;

@@ -54,16 +54,21 @@ constexpr float kBallRadius = 0.3f;
 // Drawn this much larger the ball covers over a hundred pixels and shows its full copy.
 constexpr float kLargeScale = 2.5f;
 
+// A hidden window of the tests' size, without vsync.
+bool OpenTestWindow(engine::RenderWindow& window, std::string* error) {
+  engine::RenderWindowOptions options;
+  options.width = kWidth;
+  options.height = kHeight;
+  options.vsync = false;
+  options.hidden = true;
+  return window.Open(options, error);
+}
+
 class MeshColours : public ::testing::Test {
  protected:
   void SetUp() override {
-    engine::RenderWindowOptions options;
-    options.width = kWidth;
-    options.height = kHeight;
-    options.vsync = false;
-    options.hidden = true;
     std::string error;
-    if (!window.Open(options, &error)) GTEST_SKIP() << "no window can be opened here: " << error;
+    if (!OpenTestWindow(window, &error)) GTEST_SKIP() << "no window can be opened here: " << error;
     renderer = std::make_unique<engine::SceneRenderer>(window);
     ASSERT_TRUE(renderer->Init(&error)) << error;
     scene.screenWidth = window.Width();
@@ -155,13 +160,8 @@ TEST_F(MeshColours, OwnColoursReplaceTheMaterialByTheirAlphaInBothCopies) {
 // renderer then draws each new mesh, not the GPU copy of the one that stood there before.
 TEST(MeshCacheNewScene, AMeshWhereAnOldSceneHadOneIsDrawnAsItIs) {
   engine::RenderWindow window;
-  engine::RenderWindowOptions options;
-  options.width = kWidth;
-  options.height = kHeight;
-  options.vsync = false;
-  options.hidden = true;
   std::string error;
-  if (!window.Open(options, &error)) GTEST_SKIP() << "no window can be opened here: " << error;
+  if (!OpenTestWindow(window, &error)) GTEST_SKIP() << "no window can be opened here: " << error;
   engine::SceneRenderer renderer(window);
   ASSERT_TRUE(renderer.Init(&error)) << error;
   engine::Material material{"Blue"};
