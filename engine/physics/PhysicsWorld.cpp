@@ -16,6 +16,8 @@ namespace engine {
 namespace {
 
 constexpr std::uint32_t kTriggerFlag = 2u;
+// How many of its last step's moves a mover's remembered neighbours reach ahead of it.
+constexpr float kAheadSteps = 8.0f;
 
 std::uint64_t PairKey(std::uint32_t a, std::uint32_t b) {
   if (a > b) std::swap(a, b);
@@ -463,12 +465,16 @@ void PhysicsWorld::FindContacts() {
         if (object != proxies_[other].object) TestPair(m, other);
       };
       if (mover.nearGrid != gridVersion_ || mover.nearNeeded != needed || !Inside(bounds, mover.nearBox)) {
-        // Grown by the bounds' largest edge (which holds the step's travel): a ball finds
-        // its neighbours again after moving about its own size, or a few of its moves
-        // when the game runs fast.
+        // Grown by half the bounds' largest edge (which holds the step's travel) all
+        // round, and ahead by eight of its last step's travels: a ball rolls on the way
+        // it went, so it finds its neighbours again only every few moves, and after a
+        // turn or a stop about half its own size on. Any box gives the same pairs, as
+        // the remembered entries are tested against the bounds themselves.
         const glm::vec3 edge = bounds.hi - bounds.lo;
-        const float margin = std::max({edge.x, edge.y, edge.z});
-        mover.nearBox = {bounds.lo - glm::vec3(margin), bounds.hi + glm::vec3(margin)};
+        const float margin = 0.5f * std::max({edge.x, edge.y, edge.z});
+        const glm::vec3 ahead = kAheadSteps * mover.displacement;
+        mover.nearBox = {bounds.lo - glm::vec3(margin) + glm::min(ahead, glm::vec3(0.0f)),
+                         bounds.hi + glm::vec3(margin) + glm::max(ahead, glm::vec3(0.0f))};
         mover.nearGrid = gridVersion_;
         mover.nearNeeded = needed;
         mover.nearCount = 0;
