@@ -3,26 +3,12 @@
 #include <cstdint>
 #include <span>
 
+#include "app/EmbeddedFile.h"
+
 #if !defined(PINSPIRAL_BAKED_UI_ART)
 #error "the build names the baked UI art in PINSPIRAL_BAKED_UI_ART"
 #endif
 
-asm(".section .rodata.pinspiral_baked_ui_art,\"\",@\n"
-    ".globl pinspiral_baked_ui_art\n"
-    ".type pinspiral_baked_ui_art,@object\n"
-    ".p2align 4\n"
-    "pinspiral_baked_ui_art:\n"
-    ".incbin \"" PINSPIRAL_BAKED_UI_ART "\"\n"
-    ".globl pinspiral_baked_ui_art_end\n"
-    ".type pinspiral_baked_ui_art_end,@object\n"
-    "pinspiral_baked_ui_art_end:\n"
-    ".byte 0\n"
-    ".size pinspiral_baked_ui_art, pinspiral_baked_ui_art_end - pinspiral_baked_ui_art\n"
-    ".size pinspiral_baked_ui_art_end, 1\n");
-
-extern "C" {
-extern const std::uint8_t pinspiral_baked_ui_art[];
-extern const std::uint8_t pinspiral_baked_ui_art_end[];
-}
+PINSPIRAL_EMBED_FILE(pinspiral_baked_ui_art, PINSPIRAL_BAKED_UI_ART)
 
 std::span<const std::uint8_t> BakedUiArt() { return {pinspiral_baked_ui_art, pinspiral_baked_ui_art_end}; }
