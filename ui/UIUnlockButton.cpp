@@ -52,11 +52,10 @@ int UIUnlockButton::GetNextMapCost() {
   // The text shows the price of a locked next map and nothing otherwise; the HUD asks
   // every frame, so it is formatted only when that changes.
   const int shownPrice = price >= 0 && !nextUnlocked ? price : -1;
-  if (!textFormatted_ || shownPrice != textPrice_) {
+  if (shownPrice != textPrice_) {
     text_.clear();
     if (shownPrice >= 0) ui_text::Money(text_, "$", shownPrice, 0);
     textPrice_ = shownPrice;
-    textFormatted_ = true;
   }
   if (_costToUnlock != nullptr) _costToUnlock->SetText(text_);
   return _cost;

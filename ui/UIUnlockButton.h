@@ -43,9 +43,9 @@ class UIUnlockButton : public engine::Component {
   void NoteCost(int cost);
 
   std::string text_;  // reused label text
-  // The next map's price text_ holds (-1: none), formatted once per change.
+  // The next map's price text_ holds (-1: none, as the empty text at the start), formatted
+  // once per change.
   int textPrice_ = -1;
-  bool textFormatted_ = false;
   // The price text last formatted, and its price: the HUD refreshes every frame and at
   // every pin touch, and a price changes far less often than that.
   std::string priceText_;

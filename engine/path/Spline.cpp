@@ -134,16 +134,20 @@ void Spline::Rebuild() {
   }
 }
 
-const Spline::Segment& Spline::SegmentAt(double u, float& fraction) const {
+std::size_t Spline::SegmentIndexAt(double u, float& fraction) const {
   const std::size_t index = std::min(static_cast<std::size_t>(std::max(u, 0.0)), segments_.size() - 1);
   fraction = static_cast<float>(std::clamp(u - static_cast<double>(index), 0.0, 1.0));
-  return segments_[index];
+  return index;
+}
+
+const Spline::Segment& Spline::SegmentAt(double u, float& fraction) const {
+  return segments_[SegmentIndexAt(u, fraction)];
 }
 
 glm::vec3 Spline::PositionAt(double u) const {
-  // SegmentAt's index and fraction, the index kept for the positions beside it.
-  const std::size_t index = std::min(static_cast<std::size_t>(std::max(u, 0.0)), segments_.size() - 1);
-  const float s = static_cast<float>(std::clamp(u - static_cast<double>(index), 0.0, 1.0));
+  // The index, not the segment: the positions beside it are read by it.
+  float s = 0.0f;
+  const std::size_t index = SegmentIndexAt(u, s);
   const glm::vec3* p = segmentPositions_[index].p;
   if (segments_[index].stationary) return p[1];
   return glm::catmullRom(p[0], p[1], p[2], p[3], s);

@@ -91,6 +91,8 @@ class Spline {
   glm::vec3 PositionAt(double u) const;
   // d position / du; zero on a stationary segment.
   glm::vec3 DerivativeAt(double u) const;
+  // The segment at curve parameter u, clamped to the spline, and the fraction along it.
+  std::size_t SegmentIndexAt(double u, float& fraction) const;
   const Segment& SegmentAt(double u, float& fraction) const;
   // Arc length between two parameters inside one sample span.
   double ArcLength(double from, double to) const;

@@ -193,13 +193,7 @@ void PhysicsWorld::GatherProxies() {
         if (moving.movedLastStep) moving.displacement = moving.shape.center - moving.previousCenter;
         const bool still = moving.displacement == glm::vec3(0.0f);
         moving.travelled = !still;
-        if (still) {
-          moving.bounds = moving.ownBounds;
-        } else {
-          moving.bounds.lo = glm::min(moving.ownBounds.lo, moving.ownBounds.lo - moving.displacement);
-          moving.bounds.hi = glm::max(moving.ownBounds.hi, moving.ownBounds.hi - moving.displacement);
-        }
-        moving.mid = 0.5f * (moving.bounds.lo + moving.bounds.hi);
+        moving.BoundTravel();
         const bool isLive = std::isfinite(moving.mid.x) && std::isfinite(moving.mid.y) && std::isfinite(moving.mid.z);
         live[i] = isLive ? 1 : 0;
         const bool changed = moved || !still;
@@ -299,18 +293,7 @@ bool PhysicsWorld::GatherChanged(std::size_t i, std::uint64_t poseVersion, bool 
   const bool changed = moved || !wasLive || proxy.mover != wasMover || proxy.trigger != wasTrigger || !still;
   // The same shape, still now and at the last step: the bounds are the very values the
   // last step found, and so is their middle.
-  if (rebuilt || !wasStill || !still) {
-    if (still) {
-      // Taking away a zero travel leaves every bound as it is (min and max keep their
-      // first value when the two are equal), so the bounds are the shape's own.
-      proxy.bounds = proxy.ownBounds;
-      proxy.mid = 0.5f * (proxy.ownBounds.lo + proxy.ownBounds.hi);
-    } else {
-      proxy.bounds.lo = glm::min(proxy.ownBounds.lo, proxy.ownBounds.lo - proxy.displacement);
-      proxy.bounds.hi = glm::max(proxy.ownBounds.hi, proxy.ownBounds.hi - proxy.displacement);
-      proxy.mid = 0.5f * (proxy.bounds.lo + proxy.bounds.hi);
-    }
-  }
+  if (rebuilt || !wasStill || !still) proxy.BoundTravel();
   // A collider whose pose went bad (NaN, infinity) takes part in nothing.
   const glm::vec3 mid = proxy.mid;
   const bool isLive = std::isfinite(mid.x) && std::isfinite(mid.y) && std::isfinite(mid.z);

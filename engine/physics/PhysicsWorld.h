@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <vector>
 
+#include <glm/common.hpp>
 #include <glm/vec3.hpp>
 
 #include "engine/physics/Collider.h"
@@ -132,6 +133,18 @@ class PhysicsWorld : public SceneSystem {
     // that step left it, so its travel is zero and its bounds are its shape's own, the same
     // values the long way finds. False (nothing changed) when those bounds are not finite,
     // which the long way must judge.
+    // Bounds that cover the travel from the shape's own bounds (taking away a zero travel
+    // would leave every bound as it is: min and max keep their first value on a tie), and
+    // their middle.
+    void BoundTravel() {
+      if (travelled) {
+        bounds.lo = glm::min(ownBounds.lo, ownBounds.lo - displacement);
+        bounds.hi = glm::max(ownBounds.hi, ownBounds.hi - displacement);
+      } else {
+        bounds = ownBounds;
+      }
+      mid = 0.5f * (bounds.lo + bounds.hi);
+    }
     bool StandAtOwnBounds() {
       const glm::vec3 ownMid = 0.5f * (ownBounds.lo + ownBounds.hi);
       if (!std::isfinite(ownMid.x) || !std::isfinite(ownMid.y) || !std::isfinite(ownMid.z)) return false;

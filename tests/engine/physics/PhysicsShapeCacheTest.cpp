@@ -103,7 +103,9 @@ TEST(PhysicsShapeCache, AChangeWithoutAMoveIsSeenAtTheNextStep) {
     c.change(s, pin, ball);
     s.Step();
     EXPECT_EQ(s.log.size(), 2u);
-    if (s.log.size() == 2u) EXPECT_EQ(s.log[1].substr(0, 4), "Pin>");
+    if (s.log.size() == 2u) {
+      EXPECT_EQ(s.log[1].substr(0, 4), "Pin>");
+    }
   }
 }
 
