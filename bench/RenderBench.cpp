@@ -227,6 +227,7 @@ constexpr Part kParts[] = {
     {"see-through meshes", engine::SceneRenderer::kSeeThrough},
     {"world labels", engine::SceneRenderer::kWorldLabels},
     {"HUD", engine::SceneRenderer::kHud},
+    {"kept backdrop", engine::SceneRenderer::kBackdrop},
     {"everything", kEverything},
 };
 
@@ -260,8 +261,9 @@ int RunParts() {
   for (int round = 0; round < kRounds; ++round)
     for (std::size_t k = 0; k < cases.size(); ++k) {
       game.Renderer()->LeaveOut(cases[k]);
-      // A frame to settle: the first draw after a change may rebuild the driver's state.
-      game.Frame();
+      // Frames to settle: the first draws after a change may rebuild the driver's state
+      // and the kept backdrop.
+      for (int f = 0; f < 3; ++f) game.Frame();
       const double cpu = ProcessCpuSeconds();
       for (int f = 0; f < kBlockFrames; ++f) game.Frame();
       blocks[k].push_back((ProcessCpuSeconds() - cpu) * 1000.0 / kBlockFrames);

@@ -17,9 +17,11 @@ namespace engine {
   X(PFNGLBINDATTRIBLOCATIONPROC, BindAttribLocation)                   \
   X(PFNGLBINDBUFFERPROC, BindBuffer)                                   \
   X(PFNGLBINDFRAMEBUFFERPROC, BindFramebuffer)                         \
+  X(PFNGLBINDRENDERBUFFERPROC, BindRenderbuffer)                       \
   X(PFNGLBINDTEXTUREPROC, BindTexture)                                 \
   X(PFNGLBINDVERTEXARRAYPROC, BindVertexArray)                         \
   X(PFNGLBLENDFUNCSEPARATEPROC, BlendFuncSeparate)                     \
+  X(PFNGLBLITFRAMEBUFFERPROC, BlitFramebuffer)                         \
   X(PFNGLBUFFERDATAPROC, BufferData)                                   \
   X(PFNGLBUFFERSUBDATAPROC, BufferSubData)                             \
   X(PFNGLCHECKFRAMEBUFFERSTATUSPROC, CheckFramebufferStatus)           \
@@ -33,6 +35,7 @@ namespace engine {
   X(PFNGLDELETEBUFFERSPROC, DeleteBuffers)                             \
   X(PFNGLDELETEFRAMEBUFFERSPROC, DeleteFramebuffers)                   \
   X(PFNGLDELETEPROGRAMPROC, DeleteProgram)                             \
+  X(PFNGLDELETERENDERBUFFERSPROC, DeleteRenderbuffers)                 \
   X(PFNGLDELETESHADERPROC, DeleteShader)                               \
   X(PFNGLDELETETEXTURESPROC, DeleteTextures)                           \
   X(PFNGLDELETEVERTEXARRAYSPROC, DeleteVertexArrays)                   \
@@ -46,14 +49,17 @@ namespace engine {
   X(PFNGLENABLEVERTEXATTRIBARRAYPROC, EnableVertexAttribArray)         \
   X(PFNGLFINISHPROC, Finish)                                           \
   X(PFNGLFLUSHPROC, Flush)                                             \
+  X(PFNGLFRAMEBUFFERRENDERBUFFERPROC, FramebufferRenderbuffer)         \
   X(PFNGLFRAMEBUFFERTEXTURE2DPROC, FramebufferTexture2D)               \
   X(PFNGLFRONTFACEPROC, FrontFace)                                     \
   X(PFNGLGENBUFFERSPROC, GenBuffers)                                   \
   X(PFNGLGENFRAMEBUFFERSPROC, GenFramebuffers)                         \
+  X(PFNGLGENRENDERBUFFERSPROC, GenRenderbuffers)                       \
   X(PFNGLGENERATEMIPMAPPROC, GenerateMipmap)                           \
   X(PFNGLGENTEXTURESPROC, GenTextures)                                 \
   X(PFNGLGENVERTEXARRAYSPROC, GenVertexArrays)                         \
   X(PFNGLGETERRORPROC, GetError)                                       \
+  X(PFNGLGETFRAMEBUFFERATTACHMENTPARAMETERIVPROC, GetFramebufferAttachmentParameteriv) \
   X(PFNGLGETINTEGERVPROC, GetIntegerv)                                 \
   X(PFNGLGETPROGRAMINFOLOGPROC, GetProgramInfoLog)                     \
   X(PFNGLGETPROGRAMIVPROC, GetProgramiv)                               \
@@ -63,6 +69,7 @@ namespace engine {
   X(PFNGLGETUNIFORMLOCATIONPROC, GetUniformLocation)                   \
   X(PFNGLLINKPROGRAMPROC, LinkProgram)                                 \
   X(PFNGLPIXELSTOREIPROC, PixelStorei)                                 \
+  X(PFNGLRENDERBUFFERSTORAGEPROC, RenderbufferStorage)                 \
   X(PFNGLREADPIXELSPROC, ReadPixels)                                   \
   X(PFNGLSCISSORPROC, Scissor)                                         \
   X(PFNGLSHADERSOURCEPROC, ShaderSource)                               \

@@ -62,6 +62,9 @@ class RenderWindow {
   int Height() const { return height_; }
   // Samples per pixel the window got (0 without multisampling).
   int Samples() const;
+  // Whether the GL draws on the CPU (where every shaded pixel costs, and copying memory
+  // is cheap by comparison). A browser does not say, so there it is false.
+  bool IsSoftware() const;
   // "OpenGL 4.5 (Core Profile) Mesa ..." or "OpenGL ES 3.2 ...", for logs.
   std::string Description() const;
 
@@ -81,7 +84,6 @@ class RenderWindow {
  private:
   bool CreateContext(const RenderWindowOptions& options, bool es, std::string* error);
   void DestroyContext();
-  bool IsSoftware() const;
   void RefreshSize();
   glm::vec2 MouseToPixels(int x, int y) const;
   int FingerSlot(std::int64_t sdlFinger, bool assign);

@@ -157,6 +157,8 @@ glm::vec2 RenderWindow::PageToPixels(double x, double y) const {
   return {static_cast<float>(x * sx), static_cast<float>(static_cast<double>(height_) - y * sy)};
 }
 
+bool RenderWindow::IsSoftware() const { return false; }
+
 int RenderWindow::Samples() const {
   if (gl_.GetIntegerv == nullptr) return 0;
   GLint samples = 0;

@@ -65,7 +65,9 @@ SceneRenderer::~SceneRenderer() {
   if (uiVao_ != 0) gl_.DeleteVertexArrays(1, &uiVao_);
   if (atlasTexture_ != 0) gl_.DeleteTextures(1, &atlasTexture_);
   if (hudTexture_ != 0) gl_.DeleteTextures(1, &hudTexture_);
+  if (clearTexture_ != 0) gl_.DeleteTextures(1, &clearTexture_);
   if (hudFramebuffer_ != 0) gl_.DeleteFramebuffers(1, &hudFramebuffer_);
+  DropBackdropTarget();
   meshes_.reset();
 }
 
@@ -103,7 +105,7 @@ bool SceneRenderer::StartInit(std::string* error) {
   plainProgram_.Start(gl_, shaders::kPlainVertex, shaders::kPlainFragment,
                       {{kUiPosition, "aPosition"}, {kUiColor, "aColor"}});
   const char* uiFragments[kUiPrograms] = {shaders::kUiAtlasFragment, shaders::kUiBoxFragment,
-                                          shaders::kUiCopyFragment};
+                                          shaders::kUiLayerFragment};
   for (int k = 0; k < kUiPrograms; ++k)
     uiPrograms_[k].Start(gl_, shaders::kUiVertex, uiFragments[k],
                          {{kUiPosition, "aPosition"}, {kUiUv, "aUv"}, {kUiColor, "aColor"}, {kUiShape, "aShape"}});
@@ -112,6 +114,13 @@ bool SceneRenderer::StartInit(std::string* error) {
   // The HUD's texture for the window as it opened; whether the GL can draw into it is
   // asked after the first frame, so that frame need not wait for the answer.
   MakeHudTarget(std::max(window_.Width(), 1), std::max(window_.Height(), 1));
+  gl_.GenTextures(1, &clearTexture_);
+  gl_.ActiveTexture(GL_TEXTURE0);
+  gl_.BindTexture(GL_TEXTURE_2D, clearTexture_);
+  const std::uint8_t clear[4] = {0, 0, 0, 0};
+  gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, clear);
+  gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 
   gl_.GenBuffers(1, &instanceBuffer_);
 
@@ -152,6 +161,7 @@ bool SceneRenderer::FinishInit(std::string* error) {
     uiMatrices_[k] = program.Uniform("uMatrix");
     gl_.UseProgram(program.Id());
     if (const GLint atlas = program.Uniform("uAtlas"); atlas >= 0) gl_.Uniform1i(atlas, 0);
+    if (const GLint hud = program.Uniform("uHud"); hud >= 0) gl_.Uniform1i(hud, 1);
   }
   meshUniforms_.viewProj = meshProgram_.Uniform("uViewProj");
   meshUniforms_.lightDir = meshProgram_.Uniform("uLightDir");
@@ -250,6 +260,7 @@ void SceneRenderer::Rescan() {
       if (button != nullptr && item.image != nullptr && button->image == item.image) item.button = button;
     }
   }
+  backdrop_.Reset(meshItems_.size());
 }
 
 void SceneRenderer::Stream(GLenum target, GLuint buffer, std::size_t bytes, const void* data, std::size_t& capacity) {
@@ -291,43 +302,109 @@ void SceneRenderer::Draw() {
     AddHudCover(worldEnd, screenEnd);
   }
   const std::size_t coverEnd = batch_->QuadCount();
+  glm::mat4 viewProj(1.0f);
+  backdropMode_ = BackdropPlan::Mode::kDirect;
+  backdropDraws_ = 0;
+  if (camera != nullptr) {
+    viewProj = camera->ProjectionMatrix() * camera->ViewMatrix();
+    CollectMeshes(viewProj, *camera);
+  }
+  // The world goes into a target of its own when the GL can make one, and from there
+  // into the window under the HUD in one pass: the window's picture then uses no depth.
+  bool intoTarget = FrameTargets();
+  if (!intoTarget) backdropMode_ = BackdropPlan::Mode::kDirect;
+  // The frame's target laid over the whole window, texel for pixel.
+  presentQuad_ = batch_->QuadCount();
+  {
+    const float w = static_cast<float>(std::max(scene_->screenWidth, 1));
+    const float h = static_cast<float>(std::max(scene_->screenHeight, 1));
+    const glm::vec2 corners[4] = {{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}};
+    UiVertex quad[4];
+    for (int c = 0; c < 4; ++c) {
+      quad[c].position = glm::vec3(corners[c].x * w, corners[c].y * h, 0.0f);
+      quad[c].uv = corners[c];
+    }
+    batch_->AddQuad(quad);
+  }
   UploadUi();
 
-  gl_.Viewport(0, 0, window_.Width(), window_.Height());
-  gl_.Disable(GL_CULL_FACE);
-  gl_.DepthMask(GL_TRUE);
-  gl_.ClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-  gl_.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   const glm::mat4 pixels = glm::ortho(0.0f, static_cast<float>(std::max(scene_->screenWidth, 1)), 0.0f,
                                       static_cast<float>(std::max(scene_->screenHeight, 1)), -1.0f, 1.0f);
-  gl_.Disable(GL_DEPTH_TEST);
+  // The sky and the opaque meshes [first, last), into the bound target.
+  const auto drawBack = [&](std::size_t first, std::size_t last) {
+    gl_.Viewport(0, 0, window_.Width(), window_.Height());
+    gl_.Disable(GL_CULL_FACE);
+    gl_.DepthMask(GL_TRUE);
+    gl_.ClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    gl_.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    gl_.Disable(GL_DEPTH_TEST);
+    gl_.Disable(GL_BLEND);
+    // First and with no depth test: on a software renderer that is cheaper than drawing
+    // it after the opaque meshes and testing every pixel against their depth.
+    if (shown(kSky)) DrawUi(pixels, 0, skyEnd, true);
+    if (camera != nullptr && shown(kOpaque)) {
+      gl_.Enable(GL_DEPTH_TEST);
+      gl_.DepthFunc(GL_LEQUAL);
+      DrawMeshes(viewProj, *camera, first, last, false);
+    }
+  };
+  if (backdropMode_ == BackdropPlan::Mode::kRedraw) {
+    gl_.BindFramebuffer(GL_FRAMEBUFFER, backdropTarget_.framebuffer);
+    drawBack(0, backdropDraws_);
+  }
+  if (backdropMode_ != BackdropPlan::Mode::kDirect && !CopyBackdrop()) intoTarget = false;
+  if (intoTarget && backdropMode_ == BackdropPlan::Mode::kDirect) {
+    gl_.BindFramebuffer(GL_FRAMEBUFFER, frameTarget_.framebuffer);
+    drawBack(0, 0);
+  }
+  if (!intoTarget) {
+    backdropMode_ = BackdropPlan::Mode::kDirect;
+    backdropDraws_ = 0;
+    drawBack(0, 0);
+  }
+  gl_.Viewport(0, 0, window_.Width(), window_.Height());
+  gl_.Disable(GL_CULL_FACE);
   gl_.Disable(GL_BLEND);
-  // First and with no depth test: on a software renderer that is cheaper than drawing
-  // it after the opaque meshes and testing every pixel against their depth.
-  if (shown(kSky)) DrawUi(pixels, 0, skyEnd, true);
+  gl_.DepthMask(GL_TRUE);
 
   if (camera != nullptr) {
-    const glm::mat4 viewProj = camera->ProjectionMatrix() * camera->ViewMatrix();
-    CollectMeshes();
     gl_.Enable(GL_DEPTH_TEST);
     gl_.DepthFunc(GL_LEQUAL);
-    if (shown(kOpaque)) DrawMeshes(viewProj, *camera, false);
+    if (shown(kOpaque)) DrawMeshes(viewProj, *camera, backdropDraws_, opaqueDraws_, false);
     gl_.Enable(GL_BLEND);
     gl_.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     gl_.DepthMask(GL_FALSE);
     if (shown(kTrails)) DrawUi(viewProj, skyEnd, trailsEnd, true);
-    if (shown(kSeeThrough)) DrawMeshes(viewProj, *camera, true);
+    if (shown(kSeeThrough)) DrawMeshes(viewProj, *camera, opaqueDraws_, draws_.size(), true);
     // Labels stay readable wherever the road passes in front of them.
     gl_.Disable(GL_DEPTH_TEST);
     if (shown(kWorldLabels)) DrawUi(viewProj, trailsEnd, worldEnd);
   }
   gl_.Disable(GL_DEPTH_TEST);
   gl_.DepthMask(GL_FALSE);
+  if (intoTarget) {
+    // The world and the HUD go into the window together, with no blending.
+    gl_.BindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(windowFramebuffer_));
+    if (hudCached) RedrawHud(pixels);
+    gl_.Disable(GL_BLEND);
+    gl_.ActiveTexture(GL_TEXTURE1);
+    gl_.BindTexture(GL_TEXTURE_2D, hudCached ? hudTexture_ : clearTexture_);
+    gl_.ActiveTexture(GL_TEXTURE0);
+    gl_.BindTexture(GL_TEXTURE_2D, frameTarget_.colour);
+    gl_.BindVertexArray(uiVao_);
+    DrawUiRun(pixels, presentQuad_, presentQuad_ + 1, kLayerProgram);
+    gl_.BindVertexArray(0);
+  }
   gl_.Enable(GL_BLEND);
   gl_.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  if (hudCached) DrawHud(pixels, coverEnd);
-  else if (shown(kHud)) DrawUi(pixels, worldEnd, screenEnd);
+  if (hudCached && !intoTarget) {
+    RedrawHud(pixels);
+    LayHud(pixels, coverEnd);
+  } else if (!hudCached && shown(kHud)) {
+    DrawUi(pixels, worldEnd, screenEnd);
+  }
 
+  stats_.keptBackdrop = backdropMode_ != BackdropPlan::Mode::kDirect;
   stats_.worldQuads = static_cast<int>(worldEnd - trailsEnd);
   stats_.screenQuads = static_cast<int>(screenEnd - worldEnd);
   gl_.DepthMask(GL_TRUE);
@@ -385,6 +462,99 @@ bool SceneRenderer::CheckHudTarget() {
   return false;
 }
 
+bool SceneRenderer::FrameTargets() {
+  if (backdropUnsupported_) return false;
+  // Only where shading costs more than copying memory, and where a plain target keeps
+  // every sample the window has: on a GPU the copies would cost memory and battery for
+  // pixels it shades almost for free.
+  if (!targetsAsked_) {
+    targetsAsked_ = true;
+    if (window_.Samples() > 1 || !window_.IsSoftware()) {
+      backdropUnsupported_ = true;
+      backdrop_.Disable();
+      return false;
+    }
+  }
+  const int width = std::max(window_.Width(), 1);
+  const int height = std::max(window_.Height(), 1);
+  if (backdropTarget_.framebuffer != 0 && width == backdropWidth_ && height == backdropHeight_) return true;
+  DropBackdropTarget();
+  gl_.GetIntegerv(GL_FRAMEBUFFER_BINDING, &windowFramebuffer_);
+  if (MakeTarget(backdropTarget_, width, height) && MakeTarget(frameTarget_, width, height) &&
+      gl_.GetError() == GL_NO_ERROR) {
+    backdropWidth_ = width;
+    backdropHeight_ = height;
+    backdrop_.Invalidate();
+    return true;
+  }
+  std::fputs("pinspiral: cannot draw the world into a texture; drawing it into the window\n", stderr);
+  DropBackdropTarget();
+  backdropUnsupported_ = true;
+  backdrop_.Disable();
+  return false;
+}
+
+// Both targets have the same formats, so copying one into the other is a memory copy.
+// The colour is a texture, handed blue first on the desktop so that it is laid out as
+// the window's pixels are and laying it over the window is a copy too.
+bool SceneRenderer::MakeTarget(Target& target, int width, int height) {
+  gl_.GenFramebuffers(1, &target.framebuffer);
+  gl_.BindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+  constexpr GLenum kBgra = 0x80E1;
+  gl_.GenTextures(1, &target.colour);
+  gl_.ActiveTexture(GL_TEXTURE0);
+  gl_.BindTexture(GL_TEXTURE_2D, target.colour);
+  gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+  gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, gl_.es ? GL_RGBA : kBgra, GL_UNSIGNED_BYTE, nullptr);
+  gl_.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target.colour, 0);
+  gl_.GenRenderbuffers(1, &target.depth);
+  gl_.BindRenderbuffer(GL_RENDERBUFFER, target.depth);
+  gl_.RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+  gl_.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, target.depth);
+  gl_.BindRenderbuffer(GL_RENDERBUFFER, 0);
+  const bool complete = gl_.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  gl_.BindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(windowFramebuffer_));
+  return complete;
+}
+
+void SceneRenderer::DropTarget(Target& target) {
+  if (target.framebuffer != 0) gl_.DeleteFramebuffers(1, &target.framebuffer);
+  if (target.colour != 0) gl_.DeleteTextures(1, &target.colour);
+  if (target.depth != 0) gl_.DeleteRenderbuffers(1, &target.depth);
+  target = Target{};
+}
+
+void SceneRenderer::DropBackdropTarget() {
+  if (gl_.DeleteFramebuffers == nullptr) return;
+  DropTarget(backdropTarget_);
+  DropTarget(frameTarget_);
+  backdropWidth_ = 0;
+  backdropHeight_ = 0;
+}
+
+bool SceneRenderer::CopyBackdrop() {
+  if (backdropTarget_.framebuffer == 0) return false;
+  gl_.BindFramebuffer(GL_READ_FRAMEBUFFER, backdropTarget_.framebuffer);
+  gl_.BindFramebuffer(GL_DRAW_FRAMEBUFFER, frameTarget_.framebuffer);
+  gl_.BlitFramebuffer(0, 0, backdropWidth_, backdropHeight_, 0, 0, backdropWidth_, backdropHeight_,
+                      GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+  gl_.BindFramebuffer(GL_FRAMEBUFFER, frameTarget_.framebuffer);
+  if (backdropCopied_) return true;
+  // The first copy is asked about once: a GL that refuses it draws every frame whole.
+  backdropCopied_ = true;
+  if (gl_.GetError() == GL_NO_ERROR) return true;
+  std::fputs("pinspiral: cannot copy the kept backdrop; drawing every frame whole\n", stderr);
+  gl_.BindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(windowFramebuffer_));
+  DropBackdropTarget();
+  backdropUnsupported_ = true;
+  backdrop_.Disable();
+  return false;
+}
+
 void SceneRenderer::AddHudCover(std::size_t firstQuad, std::size_t endQuad) {
   const float toUnits = static_cast<float>(std::max(scene_->screenWidth, 1)) / static_cast<float>(hudWidth_);
   // What each place drawn again needs: the HUD quads that reach into it, in their order
@@ -421,29 +591,35 @@ void SceneRenderer::AddHudCover(std::size_t firstQuad, std::size_t endQuad) {
   }
 }
 
-void SceneRenderer::DrawHud(const glm::mat4& matrix, std::size_t coverEnd) {
-  if (!hudRedrawRanges_.empty()) {
-    GLint previous = 0;
-    gl_.GetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
-    gl_.BindFramebuffer(GL_FRAMEBUFFER, hudFramebuffer_);
-    gl_.Enable(GL_SCISSOR_TEST);
-    gl_.ClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-    for (std::size_t i = 0; i < hudRedrawRanges_.size(); ++i) {
-      const HudCache::Box& box = hudCache_.Redraws()[i];
-      gl_.Scissor(box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0);
-      gl_.Clear(GL_COLOR_BUFFER_BIT);
-      DrawUi(matrix, hudRedrawRanges_[i].first, hudRedrawRanges_[i].second);
-    }
-    gl_.Disable(GL_SCISSOR_TEST);
-    gl_.BindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+void SceneRenderer::RedrawHud(const glm::mat4& matrix) {
+  if (hudRedrawRanges_.empty()) return;
+  GLint previous = 0;
+  gl_.GetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+  gl_.BindFramebuffer(GL_FRAMEBUFFER, hudFramebuffer_);
+  gl_.Enable(GL_BLEND);
+  gl_.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  gl_.Enable(GL_SCISSOR_TEST);
+  gl_.ClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+  for (std::size_t i = 0; i < hudRedrawRanges_.size(); ++i) {
+    const HudCache::Box& box = hudCache_.Redraws()[i];
+    gl_.Scissor(box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0);
+    gl_.Clear(GL_COLOR_BUFFER_BIT);
+    DrawUi(matrix, hudRedrawRanges_[i].first, hudRedrawRanges_[i].second);
   }
+  gl_.Disable(GL_SCISSOR_TEST);
+  gl_.BindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+}
+
+void SceneRenderer::LayHud(const glm::mat4& matrix, std::size_t coverEnd) {
   if (coverEnd <= hudCoverFirst_) return;
   // Blending into the clear texture left every colour weighed by its cover already.
   gl_.BlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  gl_.ActiveTexture(GL_TEXTURE0);
+  gl_.ActiveTexture(GL_TEXTURE1);
   gl_.BindTexture(GL_TEXTURE_2D, hudTexture_);
+  gl_.ActiveTexture(GL_TEXTURE0);
+  gl_.BindTexture(GL_TEXTURE_2D, clearTexture_);
   gl_.BindVertexArray(uiVao_);
-  DrawUiRun(matrix, hudCoverFirst_, coverEnd, kCopyProgram);
+  DrawUiRun(matrix, hudCoverFirst_, coverEnd, kLayerProgram);
   gl_.BindVertexArray(0);
   gl_.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
 }
@@ -503,10 +679,24 @@ void SceneRenderer::AddSky(const Camera* camera) {
     }
 }
 
-void SceneRenderer::CollectMeshes() {
+void SceneRenderer::CollectMeshes(const glm::mat4& viewProj, const Camera& camera) {
   draws_.clear();
   instances_.clear();
-  for (const MeshItem& item : meshItems_) {
+  // The poses are followed even while the backdrop is left out, so that it is ready again
+  // as soon as it is let in.
+  const bool planned = !backdropUnsupported_;
+  if (planned) {
+    BackdropPlan::View view;
+    view.viewProj = viewProj;
+    view.sky = glm::vec4(SkyTint(&camera), static_cast<float>(leftOut_ & (kSky | kOpaque)));
+    view.width = window_.Width();
+    view.height = window_.Height();
+    view.canvasWidth = scene_->screenWidth;
+    view.canvasHeight = scene_->screenHeight;
+    backdrop_.BeginFrame(view);
+  }
+  for (std::size_t i = 0; i < meshItems_.size(); ++i) {
+    const MeshItem& item = meshItems_[i];
     if (!item.object->activeInHierarchy() || !item.renderer->visible) continue;
     const Mesh* mesh = item.filter->sharedMesh;
     if (mesh == nullptr || mesh->indices.empty()) continue;
@@ -515,20 +705,32 @@ void SceneRenderer::CollectMeshes() {
     const glm::mat4 model = item.object->transform().LocalToWorldMatrix();
     const float scale = std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
                                   glm::length(glm::vec3(model[2]))});
-    draws_.push_back(MeshDraw{mesh, colour.w < 0.999f, static_cast<std::uint32_t>(instances_.size()), scale});
+    const bool transparent = colour.w < 0.999f;
+    const bool settled = planned && !transparent && backdrop_.Note(i, {mesh, mesh->version, model, colour});
+    draws_.push_back(MeshDraw{mesh, transparent, static_cast<std::uint32_t>(instances_.size()), scale, settled});
     instances_.push_back(Instance{model, colour});
   }
-  // Opaque first, then see-through; within each, every user of one mesh together.
-  std::sort(draws_.begin(), draws_.end(), [](const MeshDraw& a, const MeshDraw& b) {
+  backdropMode_ = planned ? backdrop_.Decide() : BackdropPlan::Mode::kDirect;
+  if ((leftOut_ & kBackdrop) != 0 && backdropMode_ != BackdropPlan::Mode::kDirect) {
+    backdropMode_ = BackdropPlan::Mode::kDirect;
+    backdrop_.Invalidate();
+  }
+  const bool split = backdropMode_ != BackdropPlan::Mode::kDirect;
+  // Opaque first, then see-through; within each, every user of one mesh together. With a
+  // backdrop the opaque meshes it holds come first.
+  std::sort(draws_.begin(), draws_.end(), [split](const MeshDraw& a, const MeshDraw& b) {
     if (a.transparent != b.transparent) return !a.transparent;
+    if (split && a.settled != b.settled) return a.settled;
     if (a.mesh != b.mesh) return a.mesh < b.mesh;
     return a.index < b.index;
   });
   sortedInstances_.resize(instances_.size());
   opaqueDraws_ = 0;
+  backdropDraws_ = 0;
   for (std::size_t i = 0; i < draws_.size(); ++i) {
     sortedInstances_[i] = instances_[draws_[i].index];
     if (!draws_[i].transparent) opaqueDraws_ = i + 1;
+    if (split && draws_[i].settled) backdropDraws_ = i + 1;
   }
   gl_.BindVertexArray(0);
   Stream(GL_ARRAY_BUFFER, instanceBuffer_, sortedInstances_.size() * sizeof(Instance), sortedInstances_.data(),
@@ -536,9 +738,8 @@ void SceneRenderer::CollectMeshes() {
   stats_.meshInstances = static_cast<int>(draws_.size());
 }
 
-void SceneRenderer::DrawMeshes(const glm::mat4& viewProj, const Camera& camera, bool transparent) {
-  const std::size_t first = transparent ? opaqueDraws_ : 0;
-  const std::size_t last = transparent ? draws_.size() : opaqueDraws_;
+void SceneRenderer::DrawMeshes(const glm::mat4& viewProj, const Camera& camera, std::size_t first, std::size_t last,
+                               bool transparent) {
   if (first >= last) return;
   const Transform& eye = camera.transform();
   const glm::vec3 forward = eye.Forward();

@@ -17,6 +17,7 @@
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
+#include "engine/render/BackdropPlan.h"
 #include "engine/render/FontFace.h"
 #include "engine/render/GlProgram.h"
 #include "engine/render/HudCache.h"
@@ -53,6 +54,7 @@ class SceneRenderer : public SceneSystem {
     int trailPoints = 0;
     int worldQuads = 0;
     int screenQuads = 0;
+    bool keptBackdrop = false;  // the frame copied the backdrop (BackdropPlan)
   };
 
   explicit SceneRenderer(RenderWindow& window);
@@ -85,7 +87,17 @@ class SceneRenderer : public SceneSystem {
   void SetDrawing(bool drawing) { drawing_ = drawing; }
   // The parts of a frame, in drawing order. A part left out is prepared as usual but not
   // drawn: what a frame saves without it is what it costs (RenderBench --parts).
-  enum Part : unsigned { kSky = 1, kOpaque = 2, kTrails = 4, kSeeThrough = 8, kWorldLabels = 16, kHud = 32 };
+  // kBackdrop is no picture of its own: without it every frame draws the sky and every
+  // opaque mesh itself instead of copying those that stand still (BackdropPlan).
+  enum Part : unsigned {
+    kSky = 1,
+    kOpaque = 2,
+    kTrails = 4,
+    kSeeThrough = 8,
+    kWorldLabels = 16,
+    kHud = 32,
+    kBackdrop = 64,
+  };
   void LeaveOut(unsigned parts) { leftOut_ = parts; }
   // Draws the attached scene now (used again for a screenshot after the last frame).
   void Draw();
@@ -114,6 +126,7 @@ class SceneRenderer : public SceneSystem {
     bool transparent = false;
     std::uint32_t index = 0;  // into instances_
     float scale = 1.0f;       // the instance's largest axis scale
+    bool settled = false;     // stood still long enough to be in the backdrop
   };
   struct Instance {
     glm::mat4 model{1.0f};
@@ -129,8 +142,11 @@ class SceneRenderer : public SceneSystem {
   // The sky's gradient, tinted by the Skybox's "_Tint", as quads in screen pixels.
   void AddSky(const Camera* camera);
   glm::vec3 SkyTint(const Camera* camera) const;
-  void DrawMeshes(const glm::mat4& viewProj, const Camera& camera, bool transparent);
-  void CollectMeshes();
+  // draws_[first, last), all opaque or all see-through.
+  void DrawMeshes(const glm::mat4& viewProj, const Camera& camera, std::size_t first, std::size_t last,
+                  bool transparent);
+  // The frame's mesh draws, sorted, and whether they go through the backdrop (backdropMode_).
+  void CollectMeshes(const glm::mat4& viewProj, const Camera& camera);
   // Instanced draws of draws_[first, last), one per shared mesh.
   void DrawRuns(std::size_t first, std::size_t last);
   // Camera-facing ribbons, as world quads fading from start to end colour.
@@ -159,14 +175,31 @@ class SceneRenderer : public SceneSystem {
   // Whether the GL can draw into the HUD texture; if not, both go and the HUD is drawn
   // straight into the frame from then on.
   bool CheckHudTarget();
-  // Adds to the batch what DrawHud draws, after the HUD quads [firstQuad, endQuad): for
-  // each place to draw again the quads that reach into it, then the rectangles that lay
-  // the texture over the frame.
+  // Adds to the batch what the HUD's texture needs, after the HUD quads [firstQuad,
+  // endQuad): for each place to draw again the quads that reach into it, then the
+  // rectangles that lay the texture over a frame drawn straight into the window.
   void AddHudCover(std::size_t firstQuad, std::size_t endQuad);
-  // Draws the HUD again into its texture where it changed, then the texture over the
-  // frame (the batch's quads up to coverEnd).
-  void DrawHud(const glm::mat4& matrix, std::size_t coverEnd);
+  // Draws the HUD again into its texture where it changed.
+  void RedrawHud(const glm::mat4& matrix);
+  // Lays the HUD's texture over the window's frame (the batch's cover quads up to coverEnd).
+  void LayHud(const glm::mat4& matrix, std::size_t coverEnd);
   void Stream(GLenum target, GLuint buffer, std::size_t bytes, const void* data, std::size_t& capacity);
+  // A colour texture and a depth buffer to draw into.
+  struct Target {
+    GLuint framebuffer = 0;
+    GLuint colour = 0;
+    GLuint depth = 0;
+  };
+  // The world's own target and the backdrop, of the window's size, made when first
+  // needed; false (and the world is drawn straight into the window from then on) where
+  // the GL cannot make them.
+  bool FrameTargets();
+  bool MakeTarget(Target& target, int width, int height);
+  void DropTarget(Target& target);
+  void DropBackdropTarget();
+  // Copies the backdrop into the frame's target and draws into that; false (and no
+  // backdrop from now on) if the GL refused the copy.
+  bool CopyBackdrop();
 
   RenderWindow& window_;
   const GlApi& gl_;
@@ -184,7 +217,7 @@ class SceneRenderer : public SceneSystem {
   // The flat quads' programs: atlas (sprites, text), boxes, the HUD's texture laid over
   // the frame, and plainProgram_.
   static constexpr int kUiPrograms = 3;
-  static constexpr int kCopyProgram = 2;
+  static constexpr int kLayerProgram = 2;
   GlProgram uiPrograms_[kUiPrograms];
   GLint uiMatrices_[kUiPrograms] = {-1, -1, -1};
   GlProgram plainProgram_;
@@ -203,6 +236,7 @@ class SceneRenderer : public SceneSystem {
   bool prepared_ = false;
   std::span<const std::uint8_t> baked_;
   GLuint atlasTexture_ = 0;
+  GLuint clearTexture_ = 0;  // one clear texel, for a layer that is not there
   // The HUD as last drawn, and where it changed since (HudCache).
   HudCache hudCache_;
   GLuint hudFramebuffer_ = 0;
@@ -216,6 +250,21 @@ class SceneRenderer : public SceneSystem {
   std::vector<UiVertex> hudRedrawQuads_;
   UiRunOrder hudRunOrder_;
   std::size_t hudCoverFirst_ = 0;
+  // The sky and the opaque meshes that stand still, kept drawn (BackdropPlan).
+  BackdropPlan backdrop_;
+  BackdropPlan::Mode backdropMode_ = BackdropPlan::Mode::kDirect;
+  std::size_t backdropDraws_ = 0;  // the draws_ at the front that the backdrop holds
+  // With a backdrop the world is drawn into a target of its own, then laid over the
+  // window, where the HUD goes over it: that picture needs no depth.
+  Target backdropTarget_;
+  Target frameTarget_;
+  int backdropWidth_ = 0;
+  int backdropHeight_ = 0;
+  GLint windowFramebuffer_ = 0;
+  std::size_t presentQuad_ = 0;  // the batch's quad that lays the frame's target over the window
+  bool backdropCopied_ = false;  // a copy has gone through (the GL was asked once)
+  bool backdropUnsupported_ = false;
+  bool targetsAsked_ = false;  // whether this GL wants the targets at all
   GLuint instanceBuffer_ = 0;
   GLuint uiVao_ = 0;
   GLuint uiBuffer_ = 0;

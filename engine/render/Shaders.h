@@ -122,13 +122,20 @@ void main() {
 }
 )";
 
-// The HUD's texture laid over the frame, a texel to a pixel: its colours are already
-// weighed by their cover, as blending the HUD into a clear texture leaves them.
-inline constexpr const char* kUiCopyFragment = R"(
+// The HUD's texture laid over the world's picture, a texel to a pixel: its colours are
+// already weighed by their cover, as blending the HUD into a clear texture leaves them.
+// Either may be a clear texel: the world drawn straight into the window has the HUD laid
+// over it with blending, and a HUD drawn straight into the window goes over the world
+// afterwards.
+inline constexpr const char* kUiLayerFragment = R"(
 in vec2 vUv;
 uniform sampler2D uAtlas;
+uniform sampler2D uHud;
 out vec4 fragColor;
-void main() { fragColor = texture(uAtlas, vUv); }
+void main() {
+  vec4 hud = texture(uHud, vUv);
+  fragColor = hud + texture(uAtlas, vUv) * (1.0 - hud.a);
+}
 )";
 
 // Rounded boxes: uv is the point in the box's own units from its centre; shape y, z are

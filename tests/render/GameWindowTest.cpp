@@ -12,6 +12,9 @@
 #include "app/WindowRun.h"
 #include "core/GameManager.h"
 #include "engine/input/Input.h"
+#include "engine/render/SceneRenderer.h"
+#include "engine/scene/Material.h"
+#include "engine/scene/Mesh.h"
 #include "engine/scene/GameObject.h"
 #include "engine/widgets/Button.h"
 #include "engine/widgets/Canvas.h"
@@ -179,3 +182,50 @@ TEST_F(WindowedGame, APressWhereAButtonIsDrawnPressesIt) {
 }
 
 }  // namespace
+
+// Where the road, the pins and the sky stand still they are copied from a kept backdrop
+// instead of drawn again: the picture is the one a whole frame draws, also in the frame
+// in which one of them changes.
+TEST_F(WindowedGame, TheKeptBackdropShowsWhatAWholeFrameShows) {
+  Open();
+  if (IsSkipped() || HasFatalFailure()) return;
+  Run(90);
+  engine::SceneRenderer& renderer = *game.Renderer();
+  const auto compare = [&](const char* when) {
+    std::vector<std::uint8_t> kept;
+    std::vector<std::uint8_t> whole;
+    game.Capture(kept);
+    EXPECT_TRUE(renderer.Stats().keptBackdrop) << when;
+    renderer.LeaveOut(engine::SceneRenderer::kBackdrop);
+    game.Capture(whole);
+    renderer.LeaveOut(0);
+    ASSERT_EQ(kept.size(), whole.size());
+    // The backdrop's depth has other bits than the window's: a pixel where two
+    // surfaces meet may go the other way.
+    int differing = 0;
+    for (std::size_t i = 0; i < kept.size(); i += 4)
+      for (int c = 0; c < 3; ++c)
+        if (std::abs(kept[i + c] - whole[i + c]) > 2) {
+          ++differing;
+          break;
+        }
+    EXPECT_LT(differing, 50) << when;
+  };
+  compare("balls rolling over the kept road");
+
+  // The biggest mesh is the road: a new colour shows at once.
+  engine::MeshRenderer* road = nullptr;
+  std::size_t most = 0;
+  for (const auto& object : game.Scene().Objects()) {
+    const auto* filter = object->GetComponent<engine::MeshFilter>();
+    if (filter == nullptr || filter->sharedMesh == nullptr || filter->sharedMesh->indices.size() <= most) continue;
+    most = filter->sharedMesh->indices.size();
+    road = object->GetComponent<engine::MeshRenderer>();
+  }
+  ASSERT_NE(road, nullptr);
+  ASSERT_NE(road->GetMaterial(), nullptr);
+  std::vector<std::uint8_t> scratch;
+  game.Capture(scratch);  // kept again after the whole frame
+  road->GetMaterial()->SetColor("_Color", glm::vec4(0.1f, 0.8f, 0.2f, 1.0f));
+  compare("the road's colour just changed");
+}
