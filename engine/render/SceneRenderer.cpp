@@ -387,19 +387,27 @@ void SceneRenderer::Draw() {
     gl_.BindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(windowFramebuffer_));
     if (hudCached) RedrawHud(pixels);
     gl_.Disable(GL_BLEND);
-    gl_.ActiveTexture(GL_TEXTURE1);
-    gl_.BindTexture(GL_TEXTURE_2D, hudCached ? hudTexture_ : clearTexture_);
     gl_.ActiveTexture(GL_TEXTURE0);
     gl_.BindTexture(GL_TEXTURE_2D, frameTarget_.colour);
+    gl_.ActiveTexture(GL_TEXTURE1);
     gl_.BindVertexArray(uiVao_);
-    DrawUiRun(pixels, presentQuad_, presentQuad_ + 1, kLayerProgram);
+    if (hudCached) {
+      gl_.BindTexture(GL_TEXTURE_2D, hudTexture_);
+      DrawUiRun(pixels, hudCoverFirst_, hudCoverEnd_, kLayerProgram);
+      gl_.BindTexture(GL_TEXTURE_2D, clearTexture_);
+      DrawUiRun(pixels, hudCoverEnd_, coverEnd, kLayerProgram);
+    } else {
+      gl_.BindTexture(GL_TEXTURE_2D, clearTexture_);
+      DrawUiRun(pixels, presentQuad_, presentQuad_ + 1, kLayerProgram);
+    }
+    gl_.ActiveTexture(GL_TEXTURE0);
     gl_.BindVertexArray(0);
   }
   gl_.Enable(GL_BLEND);
   gl_.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   if (hudCached && !intoTarget) {
     RedrawHud(pixels);
-    LayHud(pixels, coverEnd);
+    LayHud(pixels);
   } else if (!hudCached && shown(kHud)) {
     DrawUi(pixels, worldEnd, screenEnd);
   }
@@ -580,15 +588,22 @@ void SceneRenderer::AddHudCover(std::size_t firstQuad, std::size_t endQuad) {
   }
   hudCoverFirst_ = batch_->QuadCount();
   const glm::vec2 toUv(1.0f / static_cast<float>(hudWidth_), 1.0f / static_cast<float>(hudHeight_));
-  for (const HudCache::Box& box : hudCache_.Cover()) {
-    const glm::vec2 corners[4] = {{box.x0, box.y0}, {box.x1, box.y0}, {box.x1, box.y1}, {box.x0, box.y1}};
-    UiVertex quad[4];
-    for (int c = 0; c < 4; ++c) {
-      quad[c].position = glm::vec3(corners[c] * toUnits, 0.0f);
-      quad[c].uv = corners[c] * toUv;
+  const auto addBoxes = [&](const std::vector<HudCache::Box>& boxes) {
+    for (const HudCache::Box& box : boxes) {
+      const glm::vec2 corners[4] = {{box.x0, box.y0}, {box.x1, box.y0}, {box.x1, box.y1}, {box.x0, box.y1}};
+      UiVertex quad[4];
+      for (int c = 0; c < 4; ++c) {
+        quad[c].position = glm::vec3(corners[c] * toUnits, 0.0f);
+        quad[c].uv = corners[c] * toUv;
+      }
+      batch_->AddQuad(quad);
     }
-    batch_->AddQuad(quad);
-  }
+  };
+  addBoxes(hudCache_.Cover());
+  hudCoverEnd_ = batch_->QuadCount();
+  // The world's own target goes into the window with the HUD over it, and where there
+  // is no HUD without reading its texture.
+  addBoxes(hudCache_.Uncovered());
 }
 
 void SceneRenderer::RedrawHud(const glm::mat4& matrix) {
@@ -610,8 +625,8 @@ void SceneRenderer::RedrawHud(const glm::mat4& matrix) {
   gl_.BindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
 }
 
-void SceneRenderer::LayHud(const glm::mat4& matrix, std::size_t coverEnd) {
-  if (coverEnd <= hudCoverFirst_) return;
+void SceneRenderer::LayHud(const glm::mat4& matrix) {
+  if (hudCoverEnd_ <= hudCoverFirst_) return;
   // Blending into the clear texture left every colour weighed by its cover already.
   gl_.BlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   gl_.ActiveTexture(GL_TEXTURE1);
@@ -619,7 +634,7 @@ void SceneRenderer::LayHud(const glm::mat4& matrix, std::size_t coverEnd) {
   gl_.ActiveTexture(GL_TEXTURE0);
   gl_.BindTexture(GL_TEXTURE_2D, clearTexture_);
   gl_.BindVertexArray(uiVao_);
-  DrawUiRun(matrix, hudCoverFirst_, coverEnd, kLayerProgram);
+  DrawUiRun(matrix, hudCoverFirst_, hudCoverEnd_, kLayerProgram);
   gl_.BindVertexArray(0);
   gl_.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
 }

@@ -177,12 +177,12 @@ class SceneRenderer : public SceneSystem {
   bool CheckHudTarget();
   // Adds to the batch what the HUD's texture needs, after the HUD quads [firstQuad,
   // endQuad): for each place to draw again the quads that reach into it, then the
-  // rectangles that lay the texture over a frame drawn straight into the window.
+  // rectangles of its cover, then those of the rest of the window.
   void AddHudCover(std::size_t firstQuad, std::size_t endQuad);
   // Draws the HUD again into its texture where it changed.
   void RedrawHud(const glm::mat4& matrix);
-  // Lays the HUD's texture over the window's frame (the batch's cover quads up to coverEnd).
-  void LayHud(const glm::mat4& matrix, std::size_t coverEnd);
+  // Lays the HUD's texture over a frame drawn straight into the window.
+  void LayHud(const glm::mat4& matrix);
   void Stream(GLenum target, GLuint buffer, std::size_t bytes, const void* data, std::size_t& capacity);
   // A colour texture and a depth buffer to draw into.
   struct Target {
@@ -249,7 +249,8 @@ class SceneRenderer : public SceneSystem {
   // The quads of one place drawn again, and the order they are drawn in.
   std::vector<UiVertex> hudRedrawQuads_;
   UiRunOrder hudRunOrder_;
-  std::size_t hudCoverFirst_ = 0;
+  std::size_t hudCoverFirst_ = 0;  // the batch's quads over the HUD's cover
+  std::size_t hudCoverEnd_ = 0;    // and from here those over the rest of the window
   // The sky and the opaque meshes that stand still, kept drawn (BackdropPlan).
   BackdropPlan backdrop_;
   BackdropPlan::Mode backdropMode_ = BackdropPlan::Mode::kDirect;
