@@ -228,4 +228,12 @@ TEST_F(WindowedGame, TheKeptBackdropShowsWhatAWholeFrameShows) {
   game.Capture(scratch);  // kept again after the whole frame
   road->GetMaterial()->SetColor("_Color", glm::vec4(0.1f, 0.8f, 0.2f, 1.0f));
   compare("the road's colour just changed");
+
+  // Another map: another road, camera and sky.
+  GameManager& manager = *game.World().gameManager;
+  manager.ChangeMap(+1);
+  manager.ChangeMap(+1);
+  ASSERT_EQ(manager.currentMapId, 1);
+  Run(60);
+  compare("on the next map");
 }
