@@ -311,7 +311,9 @@ void SceneRenderer::Draw() {
   }
   // The world goes into a target of its own when the GL can make one, and from there
   // into the window under the HUD in one pass: the window's picture then uses no depth.
-  bool intoTarget = FrameTargets();
+  // They are made when the first backdrop is, not for the first frame, which then
+  // waits for nothing more than it did.
+  bool intoTarget = (frameTarget_.framebuffer != 0 || backdropMode_ == BackdropPlan::Mode::kRedraw) && FrameTargets();
   if (!intoTarget) backdropMode_ = BackdropPlan::Mode::kDirect;
   // The frame's target laid over the whole window, texel for pixel.
   presentQuad_ = batch_->QuadCount();
