@@ -14,6 +14,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/Autoplay.h"
@@ -45,6 +46,7 @@ void pinspiral_page_message(const char* text);
 void pinspiral_page_export(const char* text);
 void pinspiral_page_import();
 void pinspiral_store_sync_then_reload();
+void pinspiral_page_after_saves();
 }
 
 namespace {
@@ -54,6 +56,8 @@ namespace {
 constexpr double kSliceMilliseconds = 40.0;
 constexpr std::int64_t kFramesPerStep = 120;
 
+std::optional<CommandLine> g_line;
+WindowOptions g_windowOptions;
 std::optional<SceneConfig> g_scene;
 std::unique_ptr<HeadlessSession> g_headless;
 std::unique_ptr<GameWindow> g_window;
@@ -302,6 +306,48 @@ EMSCRIPTEN_KEEPALIVE const char* pinspiral_web_check_art() {
 
 }  // extern "C"
 
+namespace {
+
+// The rest of the start, once the saves' folder is back from IndexedDB: the game is
+// built on it and plays.
+void StartGame(const CommandLine& line) {
+  if (line.headless) {
+    HeadlessOptions options;
+    options.seconds = line.seconds;
+    // A fresh folder in memory, so the run starts as a fresh native one does.
+    options.dataDir = line.dataDir.empty() ? "/tmp/headless" : line.dataDir;
+    options.run = line.run;
+    options.seed = line.seed;
+    options.autoplay = line.autoplay;
+    options.tapRate = line.tapRate;
+    options.dumpHud = line.dumpHud;
+    g_headless = std::make_unique<HeadlessSession>(*g_scene, options);
+    emscripten_set_main_loop(HeadlessSlice, 0, EM_FALSE);
+    return;
+  }
+  std::string error;
+  if (!g_window->Open(*g_scene, g_windowOptions, &error)) {
+    Message("pinspiral: cannot start the game: " + error);
+    g_window.reset();
+    return;
+  }
+  EM_ASM(performance.mark('pinspiral-open'));
+  OfferSaveTransfer();
+  emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, OnVisibility);
+  emscripten_set_main_loop(WindowFrame, 0, EM_FALSE);
+}
+
+}  // namespace
+
+// The page calls back here once the saves are read (pinspiral_page_after_saves).
+extern "C" EMSCRIPTEN_KEEPALIVE void pinspiral_web_saves_read() {
+  if (!g_line) return;  // once, and only after main has set the start up
+  const CommandLine line = *std::exchange(g_line, std::nullopt);
+  StartGame(line);
+}
+
+// What needs no saves comes first, while the page still reads them from IndexedDB: the
+// window with its shaders and HUD art, and the scene. The game itself waits for them.
 int main(int argc, char** argv) {
   // For the start-up benchmark: where the page's time goes (tests/web/bench.mjs).
   EM_ASM(performance.mark('pinspiral-main'));
@@ -314,12 +360,12 @@ int main(int argc, char** argv) {
       break;
     }
   std::string error;
-  const std::optional<CommandLine> line = ParseCommandLine(args, &error);
+  std::optional<CommandLine> line = ParseCommandLine(args, &error);
   if (!line) {
     Message("pinspiral: " + error);
     return 2;
   }
-  WindowOptions window;
+  WindowOptions& window = g_windowOptions;
   if (!line->headless) {
     engine::SafeFileWriter::SetCommittedListener([] { g_syncWanted = true; });
     window.seconds = line->seconds;
@@ -351,28 +397,7 @@ int main(int argc, char** argv) {
     g_window.reset();
     return 2;
   }
-  if (line->headless) {
-    HeadlessOptions options;
-    options.seconds = line->seconds;
-    // A fresh folder in memory, so the run starts as a fresh native one does.
-    options.dataDir = line->dataDir.empty() ? "/tmp/headless" : line->dataDir;
-    options.run = line->run;
-    options.seed = line->seed;
-    options.autoplay = line->autoplay;
-    options.tapRate = line->tapRate;
-    options.dumpHud = line->dumpHud;
-    g_headless = std::make_unique<HeadlessSession>(*g_scene, options);
-    emscripten_set_main_loop(HeadlessSlice, 0, EM_FALSE);
-    return 0;
-  }
-  if (!g_window->Open(*g_scene, window, &error)) {
-    Message("pinspiral: cannot start the game: " + error);
-    g_window.reset();
-    return 1;
-  }
-  EM_ASM(performance.mark('pinspiral-open'));
-  OfferSaveTransfer();
-  emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, OnVisibility);
-  emscripten_set_main_loop(WindowFrame, 0, EM_FALSE);
+  g_line = std::move(line);
+  pinspiral_page_after_saves();
   return 0;
 }

@@ -28,6 +28,12 @@ mergeInto(LibraryManager.library, {
     wait();
   },
 
+  // Calls the game back (pinspiral_web_saves_read) once the saves' folder is back from
+  // IndexedDB (web/index.html), never before the call that asked has returned.
+  pinspiral_page_after_saves: function () {
+    Module.pinspiralSavesRead.then(function () { Module._pinspiral_web_saves_read(); });
+  },
+
   // The settings panel's "Export save" and "Import save" open the page's dialogs.
   pinspiral_page_export: function (text) {
     if (Module.pinspiralExport) Module.pinspiralExport(UTF8ToString(text));
