@@ -105,7 +105,7 @@ bool SceneRenderer::StartInit(std::string* error) {
   plainProgram_.Start(gl_, shaders::kPlainVertex, shaders::kPlainFragment,
                       {{kUiPosition, "aPosition"}, {kUiColor, "aColor"}});
   const char* uiFragments[kUiPrograms] = {shaders::kUiAtlasFragment, shaders::kUiBoxFragment,
-                                          shaders::kUiLayerFragment};
+                                          shaders::kUiLayerFragment, shaders::kUiCopyFragment};
   for (int k = 0; k < kUiPrograms; ++k)
     uiPrograms_[k].Start(gl_, shaders::kUiVertex, uiFragments[k],
                          {{kUiPosition, "aPosition"}, {kUiUv, "aUv"}, {kUiColor, "aColor"}, {kUiShape, "aShape"}});
@@ -313,7 +313,8 @@ void SceneRenderer::Draw() {
   // into the window under the HUD in one pass: the window's picture then uses no depth.
   // They are made when the first backdrop is, not for the first frame, which then
   // waits for nothing more than it did.
-  bool intoTarget = (frameTarget_.framebuffer != 0 || backdropMode_ == BackdropPlan::Mode::kRedraw) && FrameTargets();
+  bool intoTarget = (leftOut_ & kBackdrop) == 0 &&
+                    (frameTarget_.framebuffer != 0 || backdropMode_ == BackdropPlan::Mode::kRedraw) && FrameTargets();
   if (!intoTarget) backdropMode_ = BackdropPlan::Mode::kDirect;
   // The frame's target laid over the whole window, texel for pixel.
   presentQuad_ = batch_->QuadCount();
@@ -396,8 +397,7 @@ void SceneRenderer::Draw() {
     if (hudCached) {
       gl_.BindTexture(GL_TEXTURE_2D, hudTexture_);
       DrawUiRun(pixels, hudCoverFirst_, hudCoverEnd_, kLayerProgram);
-      gl_.BindTexture(GL_TEXTURE_2D, clearTexture_);
-      DrawUiRun(pixels, hudCoverEnd_, coverEnd, kLayerProgram);
+      DrawUiRun(pixels, hudCoverEnd_, coverEnd, kCopyProgram);
     } else {
       gl_.BindTexture(GL_TEXTURE_2D, clearTexture_);
       DrawUiRun(pixels, presentQuad_, presentQuad_ + 1, kLayerProgram);

@@ -88,7 +88,8 @@ class SceneRenderer : public SceneSystem {
   // The parts of a frame, in drawing order. A part left out is prepared as usual but not
   // drawn: what a frame saves without it is what it costs (RenderBench --parts).
   // kBackdrop is no picture of its own: without it every frame draws the sky and every
-  // opaque mesh itself instead of copying those that stand still (BackdropPlan).
+  // opaque mesh itself, straight into the window, instead of copying those that stand
+  // still (BackdropPlan).
   enum Part : unsigned {
     kSky = 1,
     kOpaque = 2,
@@ -215,11 +216,12 @@ class SceneRenderer : public SceneSystem {
 
   GlProgram meshProgram_;
   // The flat quads' programs: atlas (sprites, text), boxes, the HUD's texture laid over
-  // the frame, and plainProgram_.
-  static constexpr int kUiPrograms = 3;
+  // the world's picture, that picture copied where there is no HUD, and plainProgram_.
+  static constexpr int kUiPrograms = 4;
   static constexpr int kLayerProgram = 2;
+  static constexpr int kCopyProgram = 3;
   GlProgram uiPrograms_[kUiPrograms];
-  GLint uiMatrices_[kUiPrograms] = {-1, -1, -1};
+  GLint uiMatrices_[kUiPrograms] = {-1, -1, -1, -1};
   GlProgram plainProgram_;
   // Uniform locations, looked up once.
   struct MeshUniforms {

@@ -138,6 +138,14 @@ void main() {
 }
 )";
 
+// A picture copied, a texel to a pixel.
+inline constexpr const char* kUiCopyFragment = R"(
+in vec2 vUv;
+uniform sampler2D uAtlas;
+out vec4 fragColor;
+void main() { fragColor = texture(uAtlas, vUv); }
+)";
+
 // Rounded boxes: uv is the point in the box's own units from its centre; shape y, z are
 // the half size and w the corner radius, in the same units. x 2: a panel, a lighter rim
 // round a flat fill; x 3: a raised button face, lighter at the top, a darker lip at the
