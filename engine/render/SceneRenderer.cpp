@@ -106,9 +106,13 @@ bool SceneRenderer::StartInit(std::string* error) {
                       {{kUiPosition, "aPosition"}, {kUiColor, "aColor"}});
   const char* uiFragments[kUiPrograms] = {shaders::kUiAtlasFragment, shaders::kUiBoxFragment,
                                           shaders::kUiLayerFragment, shaders::kUiCopyFragment};
+  // The copy serves only the world's own target, which only a software GL with one
+  // sample per pixel gets (FrameTargets): elsewhere it would be a compile for nothing.
+  targetsWanted_ = window_.Samples() <= 1 && window_.IsSoftware();
   for (int k = 0; k < kUiPrograms; ++k)
-    uiPrograms_[k].Start(gl_, shaders::kUiVertex, uiFragments[k],
-                         {{kUiPosition, "aPosition"}, {kUiUv, "aUv"}, {kUiColor, "aColor"}, {kUiShape, "aShape"}});
+    if (k != kCopyProgram || targetsWanted_)
+      uiPrograms_[k].Start(gl_, shaders::kUiVertex, uiFragments[k],
+                           {{kUiPosition, "aPosition"}, {kUiUv, "aUv"}, {kUiColor, "aColor"}, {kUiShape, "aShape"}});
   gl_.Flush();
   if (!Prepare(error)) return false;
   // The HUD's texture for the window as it opened; whether the GL can draw into it is
@@ -156,6 +160,7 @@ bool SceneRenderer::FinishInit(std::string* error) {
   }
   if (!meshProgram_.Finish(error) || !plainProgram_.Finish(error)) return false;
   for (int k = 0; k < kUiPrograms; ++k) {
+    if (k == kCopyProgram && !targetsWanted_) continue;
     GlProgram& program = uiPrograms_[k];
     if (!program.Finish(error)) return false;
     uiMatrices_[k] = program.Uniform("uMatrix");
@@ -477,13 +482,10 @@ bool SceneRenderer::FrameTargets() {
   // Only where shading costs more than copying memory, and where a plain target keeps
   // every sample the window has: on a GPU the copies would cost memory and battery for
   // pixels it shades almost for free.
-  if (!targetsAsked_) {
-    targetsAsked_ = true;
-    if (window_.Samples() > 1 || !window_.IsSoftware()) {
-      backdropUnsupported_ = true;
-      backdrop_.Disable();
-      return false;
-    }
+  if (!targetsWanted_) {
+    backdropUnsupported_ = true;
+    backdrop_.Disable();
+    return false;
   }
   const int width = std::max(window_.Width(), 1);
   const int height = std::max(window_.Height(), 1);

@@ -267,7 +267,7 @@ class SceneRenderer : public SceneSystem {
   std::size_t presentQuad_ = 0;  // the batch's quad that lays the frame's target over the window
   bool backdropCopied_ = false;  // a copy has gone through (the GL was asked once)
   bool backdropUnsupported_ = false;
-  bool targetsAsked_ = false;  // whether this GL wants the targets at all
+  bool targetsWanted_ = false;  // whether this GL gets the targets at all (StartInit)
   GLuint instanceBuffer_ = 0;
   GLuint uiVao_ = 0;
   GLuint uiBuffer_ = 0;
