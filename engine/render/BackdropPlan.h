@@ -17,6 +17,7 @@
 #include <vector>
 
 #include <glm/mat4x4.hpp>
+#include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
 namespace engine {
@@ -34,7 +35,8 @@ class BackdropPlan {
   // Everything the backdrop's picture depends on besides its meshes.
   struct View {
     glm::mat4 viewProj{1.0f};
-    glm::vec4 sky{0.0f};  // the sky's tint; w: the backdrop's parts left out
+    glm::vec3 sky{0.0f};    // the sky's tint
+    unsigned leftOut = 0;   // the backdrop's parts of the frame left out (a benchmark's)
     int width = 0;
     int height = 0;
     int canvasWidth = 0;

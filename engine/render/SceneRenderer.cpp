@@ -67,7 +67,7 @@ SceneRenderer::~SceneRenderer() {
   if (hudTexture_ != 0) gl_.DeleteTextures(1, &hudTexture_);
   if (clearTexture_ != 0) gl_.DeleteTextures(1, &clearTexture_);
   if (hudFramebuffer_ != 0) gl_.DeleteFramebuffers(1, &hudFramebuffer_);
-  DropBackdropTarget();
+  DropTargets();
   meshes_.reset();
 }
 
@@ -109,6 +109,10 @@ bool SceneRenderer::StartInit(std::string* error) {
   // The copy serves only the world's own target, which only a software GL with one
   // sample per pixel gets (FrameTargets): elsewhere it would be a compile for nothing.
   targetsWanted_ = window_.Samples() <= 1 && window_.IsSoftware();
+  // Only where shading costs more than copying memory, and where a plain target keeps
+  // every sample the window has: on a GPU the copies would cost memory and battery for
+  // pixels it shades almost for free.
+  backdropUnsupported_ = !targetsWanted_;
   for (int k = 0; k < kUiPrograms; ++k)
     if (k != kCopyProgram || targetsWanted_)
       uiPrograms_[k].Start(gl_, shaders::kUiVertex, uiFragments[k],
@@ -320,10 +324,14 @@ void SceneRenderer::Draw() {
   // waits for nothing more than it did.
   bool intoTarget = (leftOut_ & kBackdrop) == 0 &&
                     (frameTarget_.framebuffer != 0 || backdropMode_ == BackdropPlan::Mode::kRedraw) && FrameTargets();
-  if (!intoTarget) backdropMode_ = BackdropPlan::Mode::kDirect;
-  // The frame's target laid over the whole window, texel for pixel.
+  if (!intoTarget && backdropMode_ != BackdropPlan::Mode::kDirect) {
+    // The plan's backdrop is not drawn this frame: it must not take it as drawn.
+    backdropMode_ = BackdropPlan::Mode::kDirect;
+    backdrop_.Invalidate();
+  }
+  // Without the HUD's texture, the frame's target laid over the whole window in one quad.
   presentQuad_ = batch_->QuadCount();
-  {
+  if (intoTarget && !hudCached) {
     const float w = static_cast<float>(std::max(scene_->screenWidth, 1));
     const float h = static_cast<float>(std::max(scene_->screenHeight, 1));
     const glm::vec2 corners[4] = {{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}};
@@ -479,18 +487,10 @@ bool SceneRenderer::CheckHudTarget() {
 
 bool SceneRenderer::FrameTargets() {
   if (backdropUnsupported_) return false;
-  // Only where shading costs more than copying memory, and where a plain target keeps
-  // every sample the window has: on a GPU the copies would cost memory and battery for
-  // pixels it shades almost for free.
-  if (!targetsWanted_) {
-    backdropUnsupported_ = true;
-    backdrop_.Disable();
-    return false;
-  }
   const int width = std::max(window_.Width(), 1);
   const int height = std::max(window_.Height(), 1);
   if (backdropTarget_.framebuffer != 0 && width == backdropWidth_ && height == backdropHeight_) return true;
-  DropBackdropTarget();
+  DropTargets();
   gl_.GetIntegerv(GL_FRAMEBUFFER_BINDING, &windowFramebuffer_);
   if (MakeTarget(backdropTarget_, width, height) && MakeTarget(frameTarget_, width, height) &&
       gl_.GetError() == GL_NO_ERROR) {
@@ -500,15 +500,15 @@ bool SceneRenderer::FrameTargets() {
     return true;
   }
   std::fputs("pinspiral: cannot draw the world into a texture; drawing it into the window\n", stderr);
-  DropBackdropTarget();
+  DropTargets();
   backdropUnsupported_ = true;
   backdrop_.Disable();
   return false;
 }
 
 // Both targets have the same formats, so copying one into the other is a memory copy.
-// The colour is a texture, handed blue first on the desktop so that it is laid out as
-// the window's pixels are and laying it over the window is a copy too.
+// The colour is a texture (it is read when laid over the window), handed blue first on
+// the desktop, as a desktop window's pixels are laid out.
 bool SceneRenderer::MakeTarget(Target& target, int width, int height) {
   gl_.GenFramebuffers(1, &target.framebuffer);
   gl_.BindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
@@ -540,7 +540,7 @@ void SceneRenderer::DropTarget(Target& target) {
   target = Target{};
 }
 
-void SceneRenderer::DropBackdropTarget() {
+void SceneRenderer::DropTargets() {
   if (gl_.DeleteFramebuffers == nullptr) return;
   DropTarget(backdropTarget_);
   DropTarget(frameTarget_);
@@ -561,7 +561,7 @@ bool SceneRenderer::CopyBackdrop() {
   if (gl_.GetError() == GL_NO_ERROR) return true;
   std::fputs("pinspiral: cannot copy the kept backdrop; drawing every frame whole\n", stderr);
   gl_.BindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(windowFramebuffer_));
-  DropBackdropTarget();
+  DropTargets();
   backdropUnsupported_ = true;
   backdrop_.Disable();
   return false;
@@ -707,7 +707,8 @@ void SceneRenderer::CollectMeshes(const glm::mat4& viewProj, const Camera& camer
   if (planned) {
     BackdropPlan::View view;
     view.viewProj = viewProj;
-    view.sky = glm::vec4(SkyTint(&camera), static_cast<float>(leftOut_ & (kSky | kOpaque)));
+    view.sky = SkyTint(&camera);
+    view.leftOut = leftOut_ & (kSky | kOpaque);
     view.width = window_.Width();
     view.height = window_.Height();
     view.canvasWidth = scene_->screenWidth;
@@ -730,10 +731,6 @@ void SceneRenderer::CollectMeshes(const glm::mat4& viewProj, const Camera& camer
     instances_.push_back(Instance{model, colour});
   }
   backdropMode_ = planned ? backdrop_.Decide() : BackdropPlan::Mode::kDirect;
-  if ((leftOut_ & kBackdrop) != 0 && backdropMode_ != BackdropPlan::Mode::kDirect) {
-    backdropMode_ = BackdropPlan::Mode::kDirect;
-    backdrop_.Invalidate();
-  }
   const bool split = backdropMode_ != BackdropPlan::Mode::kDirect;
   // Opaque first, then see-through; within each, every user of one mesh together. With a
   // backdrop the opaque meshes it holds come first.

@@ -3,7 +3,10 @@
 // instanced draw per shared mesh), the trails, the world labels and then the screen
 // canvases over everything. Everything flat (sky, trails, labels, HUD) goes through one
 // vertex upload, drawn in a few ranges. The HUD is kept drawn in a texture, drawn again
-// only where it changed (HudCache), and laid over each frame. It reads the renderer-free components the game writes
+// only where it changed (HudCache), and laid over each frame. On a software GL the sky and
+// the meshes that stand still are kept drawn too (BackdropPlan), the world drawn into a
+// target of its own over them, and that laid into the window with the HUD in one pass.
+// It reads the renderer-free components the game writes
 // (MeshFilter/MeshRenderer with their materials, Trail, Skybox, Canvas, Image, Text) and
 // changes nothing in the scene.
 #include <cstdint>
@@ -197,7 +200,7 @@ class SceneRenderer : public SceneSystem {
   bool FrameTargets();
   bool MakeTarget(Target& target, int width, int height);
   void DropTarget(Target& target);
-  void DropBackdropTarget();
+  void DropTargets();
   // Copies the backdrop into the frame's target and draws into that; false (and no
   // backdrop from now on) if the GL refused the copy.
   bool CopyBackdrop();
@@ -264,7 +267,7 @@ class SceneRenderer : public SceneSystem {
   int backdropWidth_ = 0;
   int backdropHeight_ = 0;
   GLint windowFramebuffer_ = 0;
-  std::size_t presentQuad_ = 0;  // the batch's quad that lays the frame's target over the window
+  std::size_t presentQuad_ = 0;  // the batch's quad that lays the frame's target over the window (no HUD texture)
   bool backdropCopied_ = false;  // a copy has gone through (the GL was asked once)
   bool backdropUnsupported_ = false;
   bool targetsWanted_ = false;  // whether this GL gets the targets at all (StartInit)
