@@ -59,6 +59,7 @@ namespace engine {
   X(PFNGLGENTEXTURESPROC, GenTextures)                                 \
   X(PFNGLGENVERTEXARRAYSPROC, GenVertexArrays)                         \
   X(PFNGLGETERRORPROC, GetError)                                       \
+  X(PFNGLGETFRAMEBUFFERATTACHMENTPARAMETERIVPROC, GetFramebufferAttachmentParameteriv) \
   X(PFNGLGETINTEGERVPROC, GetIntegerv)                                 \
   X(PFNGLGETPROGRAMINFOLOGPROC, GetProgramInfoLog)                     \
   X(PFNGLGETPROGRAMIVPROC, GetProgramiv)                               \

@@ -152,21 +152,14 @@ void HudCache::MakeCover(std::span<const UiVertex> hud) {
     for (int r = r0; r < r1; ++r)
       std::fill_n(tiles_.begin() + static_cast<std::ptrdiff_t>(r) * columns + c0, std::max(c1 - c0, 0), 1);
   }
-  MergeRuns(1, cover_);
-  MergeRuns(0, uncovered_);
-}
-
-// Each row's runs of tiles marked `mark`; a run just like one in the row below makes that
-// one taller.
-void HudCache::MergeRuns(unsigned char mark, std::vector<Box>& out) {
-  const int columns = (width_ + kTile - 1) / kTile;
-  const int rows = (height_ + kTile - 1) / kTile;
-  out.clear();
+  // Each row's runs of covered tiles; a run just like one in the row below makes that
+  // one taller.
+  cover_.clear();
   open_.clear();
   const auto closeBelow = [&](int row) {
     for (std::size_t i = 0; i < open_.size();) {
       if (open_[i].y1 < row * kTile) {
-        out.push_back(open_[i]);
+        cover_.push_back(open_[i]);
         open_[i] = open_.back();
         open_.pop_back();
       } else {
@@ -177,12 +170,12 @@ void HudCache::MergeRuns(unsigned char mark, std::vector<Box>& out) {
   for (int r = 0; r < rows; ++r) {
     const unsigned char* row = tiles_.data() + static_cast<std::ptrdiff_t>(r) * columns;
     for (int c = 0; c < columns;) {
-      if (row[c] != mark) {
+      if (row[c] == 0) {
         ++c;
         continue;
       }
       int end = c + 1;
-      while (end < columns && row[end] == mark) ++end;
+      while (end < columns && row[end] != 0) ++end;
       const Box run{c * kTile, r * kTile, std::min(end * kTile, width_), std::min((r + 1) * kTile, height_)};
       bool grown = false;
       for (Box& b : open_)
@@ -196,7 +189,7 @@ void HudCache::MergeRuns(unsigned char mark, std::vector<Box>& out) {
     }
     closeBelow(r + 1);
   }
-  out.insert(out.end(), open_.begin(), open_.end());
+  cover_.insert(cover_.end(), open_.begin(), open_.end());
 }
 
 }  // namespace engine

@@ -46,19 +46,15 @@ class HudCache {
   const std::vector<Box>& Redraws() const { return redraws_; }
   // Rectangles of window pixels that together hold every pixel a HUD quad touches.
   const std::vector<Box>& Cover() const { return cover_; }
-  // The rest of the window: rectangles no HUD quad touches, made with Cover().
-  const std::vector<Box>& Uncovered() const { return uncovered_; }
 
  private:
   void AddChanged(std::span<const UiVertex> quad);
   void MergeRedraws();
   void MakeCover(std::span<const UiVertex> hud);
-  void MergeRuns(unsigned char mark, std::vector<Box>& out);
 
   std::vector<UiVertex> drawn_;
   std::vector<Box> redraws_;
   std::vector<Box> cover_;
-  std::vector<Box> uncovered_;
   std::vector<unsigned char> tiles_;
   std::vector<Box> open_;
   int width_ = 0;

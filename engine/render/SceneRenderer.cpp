@@ -45,6 +45,13 @@ constexpr float kCoarseBelowPixels = 64.0f;
 
 const void* Offset(std::size_t bytes) { return reinterpret_cast<const void*>(bytes); }
 
+// Turns a picture upside down in clip space.
+const glm::mat4 kFlipY = glm::scale(glm::mat4(1.0f), glm::vec3(1.0f, -1.0f, 1.0f));
+
+// Desktop GL names that the ES 3.0 header lacks.
+constexpr GLenum kGlBgra = 0x80E1;
+constexpr GLenum kGlDepthComponent32 = 0x81A7;
+
 glm::vec3 Saturate(glm::vec3 v) { return glm::clamp(v, glm::vec3(0.0f), glm::vec3(1.0f)); }
 
 // A button that cannot be pressed now shows it: its face loses most of its colour.
@@ -65,9 +72,8 @@ SceneRenderer::~SceneRenderer() {
   if (uiVao_ != 0) gl_.DeleteVertexArrays(1, &uiVao_);
   if (atlasTexture_ != 0) gl_.DeleteTextures(1, &atlasTexture_);
   if (hudTexture_ != 0) gl_.DeleteTextures(1, &hudTexture_);
-  if (clearTexture_ != 0) gl_.DeleteTextures(1, &clearTexture_);
   if (hudFramebuffer_ != 0) gl_.DeleteFramebuffers(1, &hudFramebuffer_);
-  DropTargets();
+  DropBackdropTarget();
   meshes_.reset();
 }
 
@@ -105,31 +111,19 @@ bool SceneRenderer::StartInit(std::string* error) {
   plainProgram_.Start(gl_, shaders::kPlainVertex, shaders::kPlainFragment,
                       {{kUiPosition, "aPosition"}, {kUiColor, "aColor"}});
   const char* uiFragments[kUiPrograms] = {shaders::kUiAtlasFragment, shaders::kUiBoxFragment,
-                                          shaders::kUiLayerFragment, shaders::kUiCopyFragment};
-  // The copy serves only the world's own target, which only a software GL with one
-  // sample per pixel gets (FrameTargets): elsewhere it would be a compile for nothing.
-  targetsWanted_ = window_.Samples() <= 1 && window_.IsSoftware();
-  // Only where shading costs more than copying memory, and where a plain target keeps
-  // every sample the window has: on a GPU the copies would cost memory and battery for
-  // pixels it shades almost for free.
-  backdropUnsupported_ = !targetsWanted_;
+                                          shaders::kUiLayerFragment};
+  // A kept backdrop only where shading costs more than copying memory, and where a plain
+  // target keeps every sample the window has: on a GPU the copies would cost memory and
+  // battery for pixels it shades almost for free.
+  backdropUnsupported_ = window_.Samples() > 1 || !window_.IsSoftware();
   for (int k = 0; k < kUiPrograms; ++k)
-    if (k != kCopyProgram || targetsWanted_)
-      uiPrograms_[k].Start(gl_, shaders::kUiVertex, uiFragments[k],
+    uiPrograms_[k].Start(gl_, shaders::kUiVertex, uiFragments[k],
                            {{kUiPosition, "aPosition"}, {kUiUv, "aUv"}, {kUiColor, "aColor"}, {kUiShape, "aShape"}});
   gl_.Flush();
   if (!Prepare(error)) return false;
   // The HUD's texture for the window as it opened; whether the GL can draw into it is
   // asked after the first frame, so that frame need not wait for the answer.
   MakeHudTarget(std::max(window_.Width(), 1), std::max(window_.Height(), 1));
-  gl_.GenTextures(1, &clearTexture_);
-  gl_.ActiveTexture(GL_TEXTURE0);
-  gl_.BindTexture(GL_TEXTURE_2D, clearTexture_);
-  const std::uint8_t clear[4] = {0, 0, 0, 0};
-  gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, clear);
-  gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-
   gl_.GenBuffers(1, &instanceBuffer_);
 
   gl_.GenVertexArrays(1, &uiVao_);
@@ -164,13 +158,11 @@ bool SceneRenderer::FinishInit(std::string* error) {
   }
   if (!meshProgram_.Finish(error) || !plainProgram_.Finish(error)) return false;
   for (int k = 0; k < kUiPrograms; ++k) {
-    if (k == kCopyProgram && !targetsWanted_) continue;
     GlProgram& program = uiPrograms_[k];
     if (!program.Finish(error)) return false;
     uiMatrices_[k] = program.Uniform("uMatrix");
     gl_.UseProgram(program.Id());
     if (const GLint atlas = program.Uniform("uAtlas"); atlas >= 0) gl_.Uniform1i(atlas, 0);
-    if (const GLint hud = program.Uniform("uHud"); hud >= 0) gl_.Uniform1i(hud, 1);
   }
   meshUniforms_.viewProj = meshProgram_.Uniform("uViewProj");
   meshUniforms_.lightDir = meshProgram_.Uniform("uLightDir");
@@ -310,7 +302,6 @@ void SceneRenderer::Draw() {
     hudCache_.Update(hud, window_.Width(), window_.Height(), pixelsPerUnit);
     AddHudCover(worldEnd, screenEnd);
   }
-  const std::size_t coverEnd = batch_->QuadCount();
   glm::mat4 viewProj(1.0f);
   backdropMode_ = BackdropPlan::Mode::kDirect;
   backdropDraws_ = 0;
@@ -318,36 +309,22 @@ void SceneRenderer::Draw() {
     viewProj = camera->ProjectionMatrix() * camera->ViewMatrix();
     CollectMeshes(viewProj, *camera);
   }
-  // The world goes into a target of its own when the GL can make one, and from there
-  // into the window under the HUD in one pass: the window's picture then uses no depth.
-  // They are made when the first backdrop is, not for the first frame, which then
-  // waits for nothing more than it did.
-  bool intoTarget = (leftOut_ & kBackdrop) == 0 &&
-                    (frameTarget_.framebuffer != 0 || backdropMode_ == BackdropPlan::Mode::kRedraw) && FrameTargets();
-  if (!intoTarget && backdropMode_ != BackdropPlan::Mode::kDirect) {
+  // The backdrop's target is made with the first backdrop, not for the first frame,
+  // which then waits for nothing more than it did.
+  if (backdropMode_ != BackdropPlan::Mode::kDirect && ((leftOut_ & kBackdrop) != 0 || !BackdropTarget())) {
     // The plan's backdrop is not drawn this frame: it must not take it as drawn.
     backdropMode_ = BackdropPlan::Mode::kDirect;
+    backdropDraws_ = 0;
     backdrop_.Invalidate();
-  }
-  // Without the HUD's texture, the frame's target laid over the whole window in one quad.
-  presentQuad_ = batch_->QuadCount();
-  if (intoTarget && !hudCached) {
-    const float w = static_cast<float>(std::max(scene_->screenWidth, 1));
-    const float h = static_cast<float>(std::max(scene_->screenHeight, 1));
-    const glm::vec2 corners[4] = {{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}};
-    UiVertex quad[4];
-    for (int c = 0; c < 4; ++c) {
-      quad[c].position = glm::vec3(corners[c].x * w, corners[c].y * h, 0.0f);
-      quad[c].uv = corners[c];
-    }
-    batch_->AddQuad(quad);
   }
   UploadUi();
 
   const glm::mat4 pixels = glm::ortho(0.0f, static_cast<float>(std::max(scene_->screenWidth, 1)), 0.0f,
                                       static_cast<float>(std::max(scene_->screenHeight, 1)), -1.0f, 1.0f);
-  // The sky and the opaque meshes [first, last), into the bound target.
-  const auto drawBack = [&](std::size_t first, std::size_t last) {
+  // The sky and the opaque meshes [first, last), into the bound framebuffer: upside down
+  // into the backdrop (see BackdropTarget).
+  const auto drawBack = [&](std::size_t first, std::size_t last, bool upsideDown) {
+    drawingUpsideDown_ = upsideDown;
     gl_.Viewport(0, 0, window_.Width(), window_.Height());
     gl_.Disable(GL_CULL_FACE);
     gl_.DepthMask(GL_TRUE);
@@ -357,27 +334,23 @@ void SceneRenderer::Draw() {
     gl_.Disable(GL_BLEND);
     // First and with no depth test: on a software renderer that is cheaper than drawing
     // it after the opaque meshes and testing every pixel against their depth.
-    if (shown(kSky)) DrawUi(pixels, 0, skyEnd, true);
+    if (shown(kSky)) DrawUi(upsideDown ? kFlipY * pixels : pixels, 0, skyEnd, true);
     if (camera != nullptr && shown(kOpaque)) {
       gl_.Enable(GL_DEPTH_TEST);
       gl_.DepthFunc(GL_LEQUAL);
-      DrawMeshes(viewProj, *camera, first, last, false);
+      DrawMeshes(upsideDown ? kFlipY * viewProj : viewProj, *camera, first, last, false);
     }
+    drawingUpsideDown_ = false;
   };
   if (backdropMode_ == BackdropPlan::Mode::kRedraw) {
     gl_.BindFramebuffer(GL_FRAMEBUFFER, backdropTarget_.framebuffer);
-    drawBack(0, backdropDraws_);
+    drawBack(0, backdropDraws_, true);
   }
-  if (backdropMode_ != BackdropPlan::Mode::kDirect && !CopyBackdrop()) intoTarget = false;
-  if (intoTarget && backdropMode_ == BackdropPlan::Mode::kDirect) {
-    gl_.BindFramebuffer(GL_FRAMEBUFFER, frameTarget_.framebuffer);
-    drawBack(0, 0);
-  }
-  if (!intoTarget) {
+  if (backdropMode_ != BackdropPlan::Mode::kDirect && !CopyBackdrop()) {
     backdropMode_ = BackdropPlan::Mode::kDirect;
     backdropDraws_ = 0;
-    drawBack(0, 0);
   }
+  if (backdropMode_ == BackdropPlan::Mode::kDirect) drawBack(0, 0, false);
   gl_.Viewport(0, 0, window_.Width(), window_.Height());
   gl_.Disable(GL_CULL_FACE);
   gl_.Disable(GL_BLEND);
@@ -398,32 +371,12 @@ void SceneRenderer::Draw() {
   }
   gl_.Disable(GL_DEPTH_TEST);
   gl_.DepthMask(GL_FALSE);
-  if (intoTarget) {
-    // The world and the HUD go into the window together, with no blending.
-    gl_.BindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(windowFramebuffer_));
-    if (hudCached) RedrawHud(pixels);
-    gl_.Disable(GL_BLEND);
-    gl_.ActiveTexture(GL_TEXTURE0);
-    gl_.BindTexture(GL_TEXTURE_2D, frameTarget_.colour);
-    gl_.ActiveTexture(GL_TEXTURE1);
-    gl_.BindVertexArray(uiVao_);
-    if (hudCached) {
-      gl_.BindTexture(GL_TEXTURE_2D, hudTexture_);
-      DrawUiRun(pixels, hudCoverFirst_, hudCoverEnd_, kLayerProgram);
-      DrawUiRun(pixels, hudCoverEnd_, coverEnd, kCopyProgram);
-    } else {
-      gl_.BindTexture(GL_TEXTURE_2D, clearTexture_);
-      DrawUiRun(pixels, presentQuad_, presentQuad_ + 1, kLayerProgram);
-    }
-    gl_.ActiveTexture(GL_TEXTURE0);
-    gl_.BindVertexArray(0);
-  }
   gl_.Enable(GL_BLEND);
   gl_.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  if (hudCached && !intoTarget) {
+  if (hudCached) {
     RedrawHud(pixels);
     LayHud(pixels);
-  } else if (!hudCached && shown(kHud)) {
+  } else if (shown(kHud)) {
     DrawUi(pixels, worldEnd, screenEnd);
   }
 
@@ -485,65 +438,82 @@ bool SceneRenderer::CheckHudTarget() {
   return false;
 }
 
-bool SceneRenderer::FrameTargets() {
+bool SceneRenderer::BackdropTarget() {
   if (backdropUnsupported_) return false;
   const int width = std::max(window_.Width(), 1);
   const int height = std::max(window_.Height(), 1);
   if (backdropTarget_.framebuffer != 0 && width == backdropWidth_ && height == backdropHeight_) return true;
-  DropTargets();
+  DropBackdropTarget();
   gl_.GetIntegerv(GL_FRAMEBUFFER_BINDING, &windowFramebuffer_);
-  if (MakeTarget(backdropTarget_, width, height) && MakeTarget(frameTarget_, width, height) &&
-      gl_.GetError() == GL_NO_ERROR) {
+  if (MakeBackdropTarget(width, height) && gl_.GetError() == GL_NO_ERROR) {
     backdropWidth_ = width;
     backdropHeight_ = height;
     backdrop_.Invalidate();
     return true;
   }
-  std::fputs("pinspiral: cannot draw the world into a texture; drawing it into the window\n", stderr);
-  DropTargets();
+  std::fputs("pinspiral: cannot keep the backdrop in a texture; drawing every frame whole\n", stderr);
+  DropBackdropTarget();
   backdropUnsupported_ = true;
   backdrop_.Disable();
   return false;
 }
 
-// Both targets have the same formats, so copying one into the other is a memory copy.
-// The colour is a texture (it is read when laid over the window), handed blue first on
-// the desktop, as a desktop window's pixels are laid out.
-bool SceneRenderer::MakeTarget(Target& target, int width, int height) {
+// The backdrop goes into the window as a copy of memory, colour and depth at once, when
+// its formats are the window's and its rows run the same way. A window's rows are kept
+// top first, a target's bottom first: the backdrop is drawn upside down, and the copy
+// turns it the right way up. The colour is blue first, as a desktop window's pixels are
+// (a sized format would be stored red first), and the depth is the window's own.
+bool SceneRenderer::MakeBackdropTarget(int width, int height) {
+  // Asked of the window's framebuffer, which is bound. A buffer it does not have has no
+  // size to ask for (that question would be an error).
+  const bool byWindow = windowFramebuffer_ == 0;
+  const auto bits = [&](GLenum windowBuffer, GLenum attachment, GLenum size) {
+    const GLenum which = byWindow ? windowBuffer : attachment;
+    GLint type = GL_NONE;
+    gl_.GetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, which, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &type);
+    GLint value = 0;
+    if (type != GL_NONE) gl_.GetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, which, size, &value);
+    return value;
+  };
+  const GLint depthBits = bits(GL_DEPTH, GL_DEPTH_ATTACHMENT, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE);
+  const GLint stencilBits = bits(GL_STENCIL, GL_STENCIL_ATTACHMENT, GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE);
+  GLenum depthFormat = GL_DEPTH_COMPONENT24;
+  if (stencilBits > 0)
+    depthFormat = GL_DEPTH24_STENCIL8;
+  else if (depthBits == 32)
+    depthFormat = kGlDepthComponent32;
+  else if (depthBits == 16)
+    depthFormat = GL_DEPTH_COMPONENT16;
+  Target& target = backdropTarget_;
   gl_.GenFramebuffers(1, &target.framebuffer);
   gl_.BindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
-  constexpr GLenum kBgra = 0x80E1;
   gl_.GenTextures(1, &target.colour);
   gl_.ActiveTexture(GL_TEXTURE0);
   gl_.BindTexture(GL_TEXTURE_2D, target.colour);
   gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
   gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-  gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, gl_.es ? GL_RGBA : kBgra, GL_UNSIGNED_BYTE, nullptr);
+  gl_.TexImage2D(GL_TEXTURE_2D, 0, gl_.es ? GL_RGBA8 : GL_RGBA, width, height, 0, gl_.es ? GL_RGBA : kGlBgra,
+                 GL_UNSIGNED_BYTE, nullptr);
   gl_.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target.colour, 0);
   gl_.GenRenderbuffers(1, &target.depth);
   gl_.BindRenderbuffer(GL_RENDERBUFFER, target.depth);
-  gl_.RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
-  gl_.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, target.depth);
+  gl_.RenderbufferStorage(GL_RENDERBUFFER, depthFormat, width, height);
+  gl_.FramebufferRenderbuffer(GL_FRAMEBUFFER, stencilBits > 0 ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT,
+                              GL_RENDERBUFFER, target.depth);
   gl_.BindRenderbuffer(GL_RENDERBUFFER, 0);
   const bool complete = gl_.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
   gl_.BindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(windowFramebuffer_));
   return complete;
 }
 
-void SceneRenderer::DropTarget(Target& target) {
+void SceneRenderer::DropBackdropTarget() {
+  if (gl_.DeleteFramebuffers == nullptr) return;
+  Target& target = backdropTarget_;
   if (target.framebuffer != 0) gl_.DeleteFramebuffers(1, &target.framebuffer);
   if (target.colour != 0) gl_.DeleteTextures(1, &target.colour);
   if (target.depth != 0) gl_.DeleteRenderbuffers(1, &target.depth);
   target = Target{};
-}
-
-void SceneRenderer::DropTargets() {
-  if (gl_.DeleteFramebuffers == nullptr) return;
-  DropTarget(backdropTarget_);
-  DropTarget(frameTarget_);
   backdropWidth_ = 0;
   backdropHeight_ = 0;
 }
@@ -551,17 +521,16 @@ void SceneRenderer::DropTargets() {
 bool SceneRenderer::CopyBackdrop() {
   if (backdropTarget_.framebuffer == 0) return false;
   gl_.BindFramebuffer(GL_READ_FRAMEBUFFER, backdropTarget_.framebuffer);
-  gl_.BindFramebuffer(GL_DRAW_FRAMEBUFFER, frameTarget_.framebuffer);
-  gl_.BlitFramebuffer(0, 0, backdropWidth_, backdropHeight_, 0, 0, backdropWidth_, backdropHeight_,
+  gl_.BindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(windowFramebuffer_));
+  gl_.BlitFramebuffer(0, 0, backdropWidth_, backdropHeight_, 0, backdropHeight_, backdropWidth_, 0,
                       GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, GL_NEAREST);
-  gl_.BindFramebuffer(GL_FRAMEBUFFER, frameTarget_.framebuffer);
+  gl_.BindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(windowFramebuffer_));
   if (backdropCopied_) return true;
   // The first copy is asked about once: a GL that refuses it draws every frame whole.
   backdropCopied_ = true;
   if (gl_.GetError() == GL_NO_ERROR) return true;
   std::fputs("pinspiral: cannot copy the kept backdrop; drawing every frame whole\n", stderr);
-  gl_.BindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(windowFramebuffer_));
-  DropTargets();
+  DropBackdropTarget();
   backdropUnsupported_ = true;
   backdrop_.Disable();
   return false;
@@ -605,9 +574,6 @@ void SceneRenderer::AddHudCover(std::size_t firstQuad, std::size_t endQuad) {
   };
   addBoxes(hudCache_.Cover());
   hudCoverEnd_ = batch_->QuadCount();
-  // The world's own target goes into the window with the HUD over it, and where there
-  // is no HUD without reading its texture.
-  addBoxes(hudCache_.Uncovered());
 }
 
 void SceneRenderer::RedrawHud(const glm::mat4& matrix) {
@@ -633,10 +599,8 @@ void SceneRenderer::LayHud(const glm::mat4& matrix) {
   if (hudCoverEnd_ <= hudCoverFirst_) return;
   // Blending into the clear texture left every colour weighed by its cover already.
   gl_.BlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  gl_.ActiveTexture(GL_TEXTURE1);
-  gl_.BindTexture(GL_TEXTURE_2D, hudTexture_);
   gl_.ActiveTexture(GL_TEXTURE0);
-  gl_.BindTexture(GL_TEXTURE_2D, clearTexture_);
+  gl_.BindTexture(GL_TEXTURE_2D, hudTexture_);
   gl_.BindVertexArray(uiVao_);
   DrawUiRun(matrix, hudCoverFirst_, hudCoverEnd_, kLayerProgram);
   gl_.BindVertexArray(0);
@@ -813,7 +777,7 @@ void SceneRenderer::DrawRuns(std::size_t first, std::size_t last) {
         const bool outsideAnticlockwise = gpu->facingWinding > 0;
         gl_.Enable(GL_CULL_FACE);
         gl_.CullFace(GL_BACK);
-        gl_.FrontFace(outsideAnticlockwise != viewMirrored_ ? GL_CCW : GL_CW);
+        gl_.FrontFace(outsideAnticlockwise != (viewMirrored_ != drawingUpsideDown_) ? GL_CCW : GL_CW);
       } else {
         gl_.Disable(GL_CULL_FACE);
       }

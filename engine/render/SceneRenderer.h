@@ -181,11 +181,11 @@ class SceneRenderer : public SceneSystem {
   bool CheckHudTarget();
   // Adds to the batch what the HUD's texture needs, after the HUD quads [firstQuad,
   // endQuad): for each place to draw again the quads that reach into it, then the
-  // rectangles of its cover, then those of the rest of the window.
+  // rectangles of its cover.
   void AddHudCover(std::size_t firstQuad, std::size_t endQuad);
   // Draws the HUD again into its texture where it changed.
   void RedrawHud(const glm::mat4& matrix);
-  // Lays the HUD's texture over a frame drawn straight into the window.
+  // Lays the HUD's texture over the frame in the window.
   void LayHud(const glm::mat4& matrix);
   void Stream(GLenum target, GLuint buffer, std::size_t bytes, const void* data, std::size_t& capacity);
   // A colour texture and a depth buffer to draw into.
@@ -194,15 +194,13 @@ class SceneRenderer : public SceneSystem {
     GLuint colour = 0;
     GLuint depth = 0;
   };
-  // The world's own target and the backdrop, of the window's size, made when first
-  // needed; false (and the world is drawn straight into the window from then on) where
-  // the GL cannot make them.
-  bool FrameTargets();
-  bool MakeTarget(Target& target, int width, int height);
-  void DropTarget(Target& target);
-  void DropTargets();
-  // Copies the backdrop into the frame's target and draws into that; false (and no
-  // backdrop from now on) if the GL refused the copy.
+  // The backdrop's target, of the window's size, made when first needed; false (and
+  // every frame is drawn whole from then on) where the GL cannot make it.
+  bool BackdropTarget();
+  bool MakeBackdropTarget(int width, int height);
+  void DropBackdropTarget();
+  // Copies the backdrop into the window; false (and no backdrop from now on) if the GL
+  // refused the copy.
   bool CopyBackdrop();
 
   RenderWindow& window_;
@@ -219,12 +217,11 @@ class SceneRenderer : public SceneSystem {
 
   GlProgram meshProgram_;
   // The flat quads' programs: atlas (sprites, text), boxes, the HUD's texture laid over
-  // the world's picture, that picture copied where there is no HUD, and plainProgram_.
-  static constexpr int kUiPrograms = 4;
+  // the frame, and plainProgram_.
+  static constexpr int kUiPrograms = 3;
   static constexpr int kLayerProgram = 2;
-  static constexpr int kCopyProgram = 3;
   GlProgram uiPrograms_[kUiPrograms];
-  GLint uiMatrices_[kUiPrograms] = {-1, -1, -1, -1};
+  GLint uiMatrices_[kUiPrograms] = {-1, -1, -1};
   GlProgram plainProgram_;
   // Uniform locations, looked up once.
   struct MeshUniforms {
@@ -241,7 +238,6 @@ class SceneRenderer : public SceneSystem {
   bool prepared_ = false;
   std::span<const std::uint8_t> baked_;
   GLuint atlasTexture_ = 0;
-  GLuint clearTexture_ = 0;  // one clear texel, for a layer that is not there
   // The HUD as last drawn, and where it changed since (HudCache).
   HudCache hudCache_;
   GLuint hudFramebuffer_ = 0;
@@ -255,22 +251,20 @@ class SceneRenderer : public SceneSystem {
   std::vector<UiVertex> hudRedrawQuads_;
   UiRunOrder hudRunOrder_;
   std::size_t hudCoverFirst_ = 0;  // the batch's quads over the HUD's cover
-  std::size_t hudCoverEnd_ = 0;    // and from here those over the rest of the window
+  std::size_t hudCoverEnd_ = 0;
   // The sky and the opaque meshes that stand still, kept drawn (BackdropPlan).
   BackdropPlan backdrop_;
   BackdropPlan::Mode backdropMode_ = BackdropPlan::Mode::kDirect;
   std::size_t backdropDraws_ = 0;  // the draws_ at the front that the backdrop holds
-  // With a backdrop the world is drawn into a target of its own, then laid over the
-  // window, where the HUD goes over it: that picture needs no depth.
+  // It is drawn into a target of its own (upside down, see MakeBackdropTarget) and copied
+  // into the window, colour and depth, where the rest of the frame is drawn over it.
   Target backdropTarget_;
-  Target frameTarget_;
   int backdropWidth_ = 0;
   int backdropHeight_ = 0;
   GLint windowFramebuffer_ = 0;
-  std::size_t presentQuad_ = 0;  // the batch's quad that lays the frame's target over the window (no HUD texture)
   bool backdropCopied_ = false;  // a copy has gone through (the GL was asked once)
   bool backdropUnsupported_ = false;
-  bool targetsWanted_ = false;  // whether this GL gets the targets at all (StartInit)
+  bool drawingUpsideDown_ = false;  // the pass being drawn goes into the backdrop: winding turns
   GLuint instanceBuffer_ = 0;
   GLuint uiVao_ = 0;
   GLuint uiBuffer_ = 0;

@@ -122,24 +122,9 @@ void main() {
 }
 )";
 
-// The HUD's texture laid over the world's picture, a texel to a pixel: its colours are
-// already weighed by their cover, as blending the HUD into a clear texture leaves them.
-// Either may be a clear texel: the world drawn straight into the window has the HUD laid
-// over it with blending, and a HUD drawn straight into the window goes over the world
-// afterwards.
+// The HUD's texture laid over the frame, a texel to a pixel, with blending: its colours
+// are already weighed by their cover, as blending the HUD into a clear texture leaves them.
 inline constexpr const char* kUiLayerFragment = R"(
-in vec2 vUv;
-uniform sampler2D uAtlas;
-uniform sampler2D uHud;
-out vec4 fragColor;
-void main() {
-  vec4 hud = texture(uHud, vUv);
-  fragColor = hud + texture(uAtlas, vUv) * (1.0 - hud.a);
-}
-)";
-
-// A picture copied, a texel to a pixel.
-inline constexpr const char* kUiCopyFragment = R"(
 in vec2 vUv;
 uniform sampler2D uAtlas;
 out vec4 fragColor;

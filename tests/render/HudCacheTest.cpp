@@ -93,7 +93,7 @@ TEST(HudCacheTest, RedrawsOnlyWhereQuadsChanged) {
   EXPECT_TRUE(Holds(cache.Redraws()[0], 0, 0, 600, 1000));
 }
 
-TEST(HudCacheTest, CoverHoldsEveryQuadOnceAndTheRestHoldsTheOtherPixels) {
+TEST(HudCacheTest, CoverHoldsEveryQuadOnce) {
   HudCache cache;
   // Several looks in turn: the cover is made again each time, never added to.
   for (int glyphs : {5, 6, 3, 5}) {
@@ -111,12 +111,6 @@ TEST(HudCacheTest, CoverHoldsEveryQuadOnceAndTheRestHoldsTheOtherPixels) {
     EXPECT_TRUE(everywhere(100, 880, 440, 950));
     EXPECT_TRUE(everywhere(20, 20, 260, 120));
     EXPECT_EQ(Counts(all)[static_cast<std::size_t>(500 * kHudWidth + 300)], 0) << "the empty middle is not laid over";
-    // With the rest of the window, every pixel once.
-    std::vector<HudCache::Box> window = all;
-    window.insert(window.end(), cache.Uncovered().begin(), cache.Uncovered().end());
-    const std::vector<int> both = Counts(window);
-    for (int y = 0; y < kHudHeight; ++y)
-      for (int x = 0; x < kHudWidth; ++x) ASSERT_EQ(both[static_cast<std::size_t>(y * kHudWidth + x)], 1) << x << "," << y;
   }
 }
 
