@@ -200,16 +200,16 @@ TEST_F(WindowedGame, TheKeptBackdropShowsWhatAWholeFrameShows) {
     game.Capture(whole);
     renderer.LeaveOut(0);
     ASSERT_EQ(kept.size(), whole.size());
-    // The backdrop's depth has other bits than the window's: a pixel where two
-    // surfaces meet may go the other way.
+    // The backdrop has the window's own formats, so even where two surfaces meet the
+    // depth test goes the same way: the same picture to the byte.
     int differing = 0;
     for (std::size_t i = 0; i < kept.size(); i += 4)
       for (int c = 0; c < 3; ++c)
-        if (std::abs(kept[i + c] - whole[i + c]) > 2) {
+        if (kept[i + c] != whole[i + c]) {
           ++differing;
           break;
         }
-    EXPECT_LT(differing, 50) << when;
+    EXPECT_EQ(differing, 0) << when;
   };
   compare("balls rolling over the kept road");
 
