@@ -152,14 +152,29 @@ void HudCache::MakeCover(std::span<const UiVertex> hud) {
     for (int r = r0; r < r1; ++r)
       std::fill_n(tiles_.begin() + static_cast<std::ptrdiff_t>(r) * columns + c0, std::max(c1 - c0, 0), 1);
   }
-  // Each row's runs of covered tiles; a run just like one in the row below makes that
-  // one taller.
-  cover_.clear();
+  MergeRuns(tiles_, 1, cover_);
+}
+
+void HudCache::SplitCover(std::span<const unsigned char> marks, std::vector<Box>& marked,
+                          std::vector<Box>& unmarked) {
+  split_.resize(tiles_.size());
+  for (std::size_t i = 0; i < tiles_.size(); ++i)
+    split_[i] = tiles_[i] == 0 ? 0 : (i < marks.size() && marks[i] != 0 ? 1 : 2);
+  MergeRuns(split_, 1, marked);
+  MergeRuns(split_, 2, unmarked);
+}
+
+// Each row's runs of tiles holding `value`; a run just like one in the row below makes
+// that one taller.
+void HudCache::MergeRuns(const std::vector<unsigned char>& grid, unsigned char value, std::vector<Box>& out) {
+  const int columns = Columns();
+  const int rows = Rows();
+  out.clear();
   open_.clear();
   const auto closeBelow = [&](int row) {
     for (std::size_t i = 0; i < open_.size();) {
       if (open_[i].y1 < row * kTile) {
-        cover_.push_back(open_[i]);
+        out.push_back(open_[i]);
         open_[i] = open_.back();
         open_.pop_back();
       } else {
@@ -168,14 +183,14 @@ void HudCache::MakeCover(std::span<const UiVertex> hud) {
     }
   };
   for (int r = 0; r < rows; ++r) {
-    const unsigned char* row = tiles_.data() + static_cast<std::ptrdiff_t>(r) * columns;
+    const unsigned char* row = grid.data() + static_cast<std::ptrdiff_t>(r) * columns;
     for (int c = 0; c < columns;) {
-      if (row[c] == 0) {
+      if (row[c] != value) {
         ++c;
         continue;
       }
       int end = c + 1;
-      while (end < columns && row[end] != 0) ++end;
+      while (end < columns && row[end] == value) ++end;
       const Box run{c * kTile, r * kTile, std::min(end * kTile, width_), std::min((r + 1) * kTile, height_)};
       bool grown = false;
       for (Box& b : open_)
@@ -189,7 +204,7 @@ void HudCache::MakeCover(std::span<const UiVertex> hud) {
     }
     closeBelow(r + 1);
   }
-  cover_.insert(cover_.end(), open_.begin(), open_.end());
+  out.insert(out.end(), open_.begin(), open_.end());
 }
 
 }  // namespace engine

@@ -43,6 +43,13 @@ class HudCache {
   // The texture's content is lost (made again): the next Update redraws everything.
   void Invalidate() { valid_ = false; }
 
+  // The cover cut by a mask of its tiles (Columns() x Rows() of kTile pixels, row by
+  // row from the bottom): into the rectangles of the cover's marked tiles and those of
+  // the rest, together every cover pixel once.
+  void SplitCover(std::span<const unsigned char> marks, std::vector<Box>& marked, std::vector<Box>& unmarked);
+  int Columns() const { return (width_ + kTile - 1) / kTile; }
+  int Rows() const { return (height_ + kTile - 1) / kTile; }
+
   const std::vector<Box>& Redraws() const { return redraws_; }
   // Rectangles of window pixels that together hold every pixel a HUD quad touches.
   const std::vector<Box>& Cover() const { return cover_; }
@@ -51,11 +58,14 @@ class HudCache {
   void AddChanged(std::span<const UiVertex> quad);
   void MergeRedraws();
   void MakeCover(std::span<const UiVertex> hud);
+  // The rectangles of the tiles of `grid` that hold `value`.
+  void MergeRuns(const std::vector<unsigned char>& grid, unsigned char value, std::vector<Box>& out);
 
   std::vector<UiVertex> drawn_;
   std::vector<Box> redraws_;
   std::vector<Box> cover_;
   std::vector<unsigned char> tiles_;
+  std::vector<unsigned char> split_;
   std::vector<Box> open_;
   int width_ = 0;
   int height_ = 0;

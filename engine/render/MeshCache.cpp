@@ -131,12 +131,16 @@ void MeshCache::Upload(const Mesh& mesh, GpuMesh& gpu) {
   const std::size_t count = mesh.positions.size();
   scratch_.resize(count * kVertexFloats);
   gpu.radius = 0.0f;
+  gpu.boundsMin = count > 0 ? mesh.positions[0] : glm::vec3(0.0f);
+  gpu.boundsMax = gpu.boundsMin;
   for (std::size_t i = 0; i < count; ++i) {
     const glm::vec3 p = mesh.positions[i];
     // A mesh without normals is lit as if it faced up.
     const glm::vec3 n = i < mesh.normals.size() ? mesh.normals[i] : glm::vec3(0.0f, 1.0f, 0.0f);
     PutVertex(&scratch_[i * kVertexFloats], p, n, OwnColor(mesh, i));
     gpu.radius = std::max(gpu.radius, glm::length(p));
+    gpu.boundsMin = glm::min(gpu.boundsMin, p);
+    gpu.boundsMax = glm::max(gpu.boundsMax, p);
   }
   Fill(gpu.vao, gpu.vertices, gpu.indices, scratch_, mesh.indices);
   gpu.indexCount = static_cast<GLsizei>(mesh.indices.size());

@@ -5,6 +5,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include <glm/vec3.hpp>
+
 #include "engine/render/GlApi.h"
 
 namespace engine {
@@ -31,8 +33,10 @@ struct GpuMesh {
   // faces turned away from the camera: they are behind its own front (half a ball's
   // triangles, and a see-through tube shows one wall instead of two).
   int facingWinding = 0;
-  // Radius of a sphere round the mesh's origin that holds it.
+  // Radius of a sphere round the mesh's origin that holds it, and the box that does.
   float radius = 0.0f;
+  glm::vec3 boundsMin{0.0f};
+  glm::vec3 boundsMax{0.0f};
   // A coarser copy for when the mesh covers only a few dozen pixels (a ball seen from
   // the usual distance), or none when coarsening would not save much.
   GLuint lowVao = 0;

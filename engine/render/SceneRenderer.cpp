@@ -317,10 +317,30 @@ void SceneRenderer::Draw() {
     backdropDraws_ = 0;
     backdrop_.Invalidate();
   }
+  // With a backdrop the HUD is kept laid over it too, and laid over the window only
+  // where something of the frame's own goes under it.
+  bool composing = hudCached && backdropMode_ != BackdropPlan::Mode::kDirect && composedTarget_.framebuffer != 0;
+  if (composing) {
+    MarkDynamicTiles(viewProj, skyEnd, worldEnd);
+    hudCache_.SplitCover(dynamicTiles_, hudUnder_, hudClear_);
+    hudUnderFirst_ = batch_->QuadCount();
+    AddHudBoxes(hudUnder_);
+    hudUnderEnd_ = batch_->QuadCount();
+    AddHudBoxes(hudCache_.Redraws());
+    hudRedrawBoxesEnd_ = batch_->QuadCount();
+    // Where something of the frame's own goes under the HUD, the backdrop without it.
+    AddHudBoxes(hudUnder_, true);
+    hudBackdropBoxesEnd_ = batch_->QuadCount();
+  } else {
+    // The HUD drawn again now is not in the composed picture.
+    composedValid_ = false;
+  }
   UploadUi();
 
   const glm::mat4 pixels = glm::ortho(0.0f, static_cast<float>(std::max(scene_->screenWidth, 1)), 0.0f,
                                       static_cast<float>(std::max(scene_->screenHeight, 1)), -1.0f, 1.0f);
+  pixelsMatrix_ = pixels;
+  if (hudCached) RedrawHud(pixels);
   // The sky and the opaque meshes [first, last), into the bound framebuffer: upside down
   // into the backdrop (see BackdropTarget).
   const auto drawBack = [&](std::size_t first, std::size_t last, bool upsideDown) {
@@ -346,9 +366,11 @@ void SceneRenderer::Draw() {
     gl_.BindFramebuffer(GL_FRAMEBUFFER, backdropTarget_.framebuffer);
     drawBack(0, backdropDraws_, true);
   }
-  if (backdropMode_ != BackdropPlan::Mode::kDirect && !CopyBackdrop()) {
+  if (composing) Compose(pixels, backdropMode_ == BackdropPlan::Mode::kRedraw || !composedValid_);
+  if (backdropMode_ != BackdropPlan::Mode::kDirect && !CopyBackdrop(composing)) {
     backdropMode_ = BackdropPlan::Mode::kDirect;
     backdropDraws_ = 0;
+    composing = false;
   }
   if (backdropMode_ == BackdropPlan::Mode::kDirect) drawBack(0, 0, false);
   gl_.Viewport(0, 0, window_.Width(), window_.Height());
@@ -374,8 +396,11 @@ void SceneRenderer::Draw() {
   gl_.Enable(GL_BLEND);
   gl_.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   if (hudCached) {
-    RedrawHud(pixels);
-    LayHud(pixels);
+    if (composing) {
+      LayHud(pixels, hudUnderFirst_, hudUnderEnd_);
+    } else {
+      LayHud(pixels, hudCoverFirst_, hudCoverEnd_);
+    }
   } else if (shown(kHud)) {
     DrawUi(pixels, worldEnd, screenEnd);
   }
@@ -484,47 +509,74 @@ bool SceneRenderer::MakeBackdropTarget(int width, int height) {
     depthFormat = kGlDepthComponent32;
   else if (depthBits == 16)
     depthFormat = GL_DEPTH_COMPONENT16;
+  const auto colourTarget = [&](Target& target) {
+    gl_.GenFramebuffers(1, &target.framebuffer);
+    gl_.BindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+    gl_.GenTextures(1, &target.colour);
+    gl_.ActiveTexture(GL_TEXTURE0);
+    gl_.BindTexture(GL_TEXTURE_2D, target.colour);
+    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    gl_.TexImage2D(GL_TEXTURE_2D, 0, gl_.es ? GL_RGBA8 : GL_RGBA, width, height, 0, gl_.es ? GL_RGBA : kGlBgra,
+                   GL_UNSIGNED_BYTE, nullptr);
+    gl_.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target.colour, 0);
+  };
+  const GLenum depthAttachment = stencilBits > 0 ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT;
   Target& target = backdropTarget_;
-  gl_.GenFramebuffers(1, &target.framebuffer);
-  gl_.BindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
-  gl_.GenTextures(1, &target.colour);
-  gl_.ActiveTexture(GL_TEXTURE0);
-  gl_.BindTexture(GL_TEXTURE_2D, target.colour);
-  gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-  gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-  gl_.TexImage2D(GL_TEXTURE_2D, 0, gl_.es ? GL_RGBA8 : GL_RGBA, width, height, 0, gl_.es ? GL_RGBA : kGlBgra,
-                 GL_UNSIGNED_BYTE, nullptr);
-  gl_.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target.colour, 0);
+  colourTarget(target);
   gl_.GenRenderbuffers(1, &target.depth);
   gl_.BindRenderbuffer(GL_RENDERBUFFER, target.depth);
   gl_.RenderbufferStorage(GL_RENDERBUFFER, depthFormat, width, height);
-  gl_.FramebufferRenderbuffer(GL_FRAMEBUFFER, stencilBits > 0 ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT,
-                              GL_RENDERBUFFER, target.depth);
+  gl_.FramebufferRenderbuffer(GL_FRAMEBUFFER, depthAttachment, GL_RENDERBUFFER, target.depth);
   gl_.BindRenderbuffer(GL_RENDERBUFFER, 0);
   const bool complete = gl_.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  // The composed picture has a colour of its own and the backdrop's depth, so that one
+  // copy brings both into the window. Without it the HUD is laid over every frame.
+  if (complete && hudTexture_ != 0) {
+    colourTarget(composedTarget_);
+    gl_.FramebufferRenderbuffer(GL_FRAMEBUFFER, depthAttachment, GL_RENDERBUFFER, target.depth);
+    if (gl_.CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) DropTarget(composedTarget_);
+  }
   gl_.BindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(windowFramebuffer_));
   return complete;
 }
 
-void SceneRenderer::DropBackdropTarget() {
-  if (gl_.DeleteFramebuffers == nullptr) return;
-  Target& target = backdropTarget_;
+void SceneRenderer::DropTarget(Target& target) {
   if (target.framebuffer != 0) gl_.DeleteFramebuffers(1, &target.framebuffer);
   if (target.colour != 0) gl_.DeleteTextures(1, &target.colour);
   if (target.depth != 0) gl_.DeleteRenderbuffers(1, &target.depth);
   target = Target{};
+}
+
+void SceneRenderer::DropBackdropTarget() {
+  if (gl_.DeleteFramebuffers == nullptr) return;
+  DropTarget(composedTarget_);
+  DropTarget(backdropTarget_);
+  composedValid_ = false;
   backdropWidth_ = 0;
   backdropHeight_ = 0;
 }
 
-bool SceneRenderer::CopyBackdrop() {
+bool SceneRenderer::CopyBackdrop(bool composed) {
   if (backdropTarget_.framebuffer == 0) return false;
-  gl_.BindFramebuffer(GL_READ_FRAMEBUFFER, backdropTarget_.framebuffer);
-  gl_.BindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(windowFramebuffer_));
-  gl_.BlitFramebuffer(0, 0, backdropWidth_, backdropHeight_, 0, backdropHeight_, backdropWidth_, 0,
-                      GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, GL_NEAREST);
-  gl_.BindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(windowFramebuffer_));
+  const auto window = static_cast<GLuint>(windowFramebuffer_);
+  CopyBox(composed ? composedTarget_.framebuffer : backdropTarget_.framebuffer, window,
+          HudCache::Box{0, 0, backdropWidth_, backdropHeight_}, true, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  gl_.BindFramebuffer(GL_FRAMEBUFFER, window);
+  if (composed && hudUnderEnd_ > hudUnderFirst_) {
+    // Drawn, not copied: llvmpipe's copy of a part of a target into the window came out
+    // wrong, and these are a few thousand pixels.
+    gl_.Viewport(0, 0, window_.Width(), window_.Height());
+    gl_.Disable(GL_BLEND);
+    gl_.Disable(GL_DEPTH_TEST);
+    gl_.DepthMask(GL_FALSE);
+    gl_.ActiveTexture(GL_TEXTURE0);
+    gl_.BindTexture(GL_TEXTURE_2D, backdropTarget_.colour);
+    gl_.BindVertexArray(uiVao_);
+    DrawUiRun(pixelsMatrix_, hudRedrawBoxesEnd_, hudBackdropBoxesEnd_, kLayerProgram);
+    gl_.BindVertexArray(0);
+  }
   if (backdropCopied_) return true;
   // The first copy is asked about once: a GL that refuses it draws every frame whole.
   backdropCopied_ = true;
@@ -560,20 +612,117 @@ void SceneRenderer::AddHudCover(std::size_t firstQuad, std::size_t endQuad) {
     hudRedrawRanges_.emplace_back(first, batch_->QuadCount());
   }
   hudCoverFirst_ = batch_->QuadCount();
-  const glm::vec2 toUv(1.0f / static_cast<float>(hudWidth_), 1.0f / static_cast<float>(hudHeight_));
-  const auto addBoxes = [&](const std::vector<HudCache::Box>& boxes) {
-    for (const HudCache::Box& box : boxes) {
-      const glm::vec2 corners[4] = {{box.x0, box.y0}, {box.x1, box.y0}, {box.x1, box.y1}, {box.x0, box.y1}};
-      UiVertex quad[4];
-      for (int c = 0; c < 4; ++c) {
-        quad[c].position = glm::vec3(corners[c] * toUnits, 0.0f);
-        quad[c].uv = corners[c] * toUv;
-      }
-      batch_->AddQuad(quad);
-    }
-  };
-  addBoxes(hudCache_.Cover());
+  AddHudBoxes(hudCache_.Cover());
   hudCoverEnd_ = batch_->QuadCount();
+}
+
+// A quad over each box, reading the HUD's texture a texel to a pixel.
+void SceneRenderer::AddHudBoxes(const std::vector<HudCache::Box>& boxes, bool upsideDown) {
+  const float toUnits = static_cast<float>(std::max(scene_->screenWidth, 1)) / static_cast<float>(hudWidth_);
+  const glm::vec2 toUv(1.0f / static_cast<float>(hudWidth_), 1.0f / static_cast<float>(hudHeight_));
+  for (const HudCache::Box& box : boxes) {
+    const glm::vec2 corners[4] = {{box.x0, box.y0}, {box.x1, box.y0}, {box.x1, box.y1}, {box.x0, box.y1}};
+    UiVertex quad[4];
+    for (int c = 0; c < 4; ++c) {
+      quad[c].position = glm::vec3(corners[c] * toUnits, 0.0f);
+      quad[c].uv = corners[c] * toUv;
+      if (upsideDown) quad[c].uv.y = 1.0f - quad[c].uv.y;
+    }
+    batch_->AddQuad(quad);
+  }
+}
+
+// Which of the HUD's tiles something of the frame's own (what the backdrop does not
+// hold) may reach into: the meshes by their bounding boxes, the trails and world labels
+// [firstQuad, endQuad) by their corners, each with a pixel or two to spare.
+void SceneRenderer::MarkDynamicTiles(const glm::mat4& viewProj, std::size_t firstQuad, std::size_t endQuad) {
+  const int columns = hudCache_.Columns();
+  const int rows = hudCache_.Rows();
+  dynamicTiles_.assign(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows), 0);
+  const float width = static_cast<float>(window_.Width());
+  const float height = static_cast<float>(window_.Height());
+  bool everywhere = false;
+  glm::vec2 lo(0.0f);
+  glm::vec2 hi(0.0f);
+  bool any = false;
+  const auto add = [&](const glm::vec4& clip) {
+    if (!(clip.w > 1e-5f)) {
+      everywhere = true;
+      return;
+    }
+    const glm::vec2 ndc = glm::vec2(clip) / clip.w;
+    lo = any ? glm::min(lo, ndc) : ndc;
+    hi = any ? glm::max(hi, ndc) : ndc;
+    any = true;
+  };
+  const auto mark = [&]() {
+    if (!any || everywhere) return;
+    any = false;
+    const float tile = static_cast<float>(HudCache::kTile);
+    const auto cell = [&](float ndc, float size, float shift, int limit) {
+      return static_cast<int>(
+          std::clamp(std::floor(((ndc * 0.5f + 0.5f) * size + shift) / tile), 0.0f, static_cast<float>(limit)));
+    };
+    const int c0 = cell(lo.x, width, -2.0f, columns);
+    const int c1 = std::min(cell(hi.x, width, 2.0f, columns) + 1, columns);
+    const int r0 = cell(lo.y, height, -2.0f, rows);
+    const int r1 = std::min(cell(hi.y, height, 2.0f, rows) + 1, rows);
+    for (int r = r0; r < r1; ++r)
+      std::fill_n(dynamicTiles_.begin() + static_cast<std::ptrdiff_t>(r) * columns + c0, std::max(c1 - c0, 0), 1);
+  };
+  for (std::size_t i = backdropDraws_; i < draws_.size() && !everywhere; ++i) {
+    const GpuMesh* gpu = meshes_->Get(*draws_[i].mesh);
+    if (gpu == nullptr) continue;
+    const glm::mat4 toClip = viewProj * sortedInstances_[i].model;
+    for (int corner = 0; corner < 8; ++corner)
+      add(toClip * glm::vec4(corner & 1 ? gpu->boundsMax.x : gpu->boundsMin.x,
+                             corner & 2 ? gpu->boundsMax.y : gpu->boundsMin.y,
+                             corner & 4 ? gpu->boundsMax.z : gpu->boundsMin.z, 1.0f));
+    mark();
+  }
+  const std::vector<UiVertex>& vertices = batch_->Vertices();
+  for (std::size_t q = firstQuad; q < endQuad && !everywhere; ++q) {
+    for (std::size_t c = 0; c < 4; ++c) add(viewProj * glm::vec4(vertices[q * 4 + c].position, 1.0f));
+    mark();
+  }
+  if (everywhere) std::fill(dynamicTiles_.begin(), dynamicTiles_.end(), 1);
+}
+
+// Both pictures in targets are kept upside down (MakeBackdropTarget): a box of the window
+// (y up) is the same box turned over there, and a copy into the window turns it back.
+void SceneRenderer::CopyBox(GLuint from, GLuint to, const HudCache::Box& box, bool intoWindow, GLbitfield mask) {
+  const int y0 = backdropHeight_ - box.y1;
+  const int y1 = backdropHeight_ - box.y0;
+  gl_.BindFramebuffer(GL_READ_FRAMEBUFFER, from);
+  gl_.BindFramebuffer(GL_DRAW_FRAMEBUFFER, to);
+  gl_.BlitFramebuffer(box.x0, y0, box.x1, y1, box.x0, intoWindow ? y1 : y0, box.x1, intoWindow ? y0 : y1, mask,
+                      GL_NEAREST);
+}
+
+// The composed picture is the backdrop with the HUD laid over it: where nothing of the
+// frame's own reaches under the HUD, the window takes that, and the HUD need not be laid
+// over it again. Brought up to date where the HUD was drawn again, or wholly.
+void SceneRenderer::Compose(const glm::mat4& pixels, bool whole) {
+  const GLuint backdrop = backdropTarget_.framebuffer;
+  const GLuint composed = composedTarget_.framebuffer;
+  if (whole) {
+    CopyBox(backdrop, composed, HudCache::Box{0, 0, backdropWidth_, backdropHeight_}, false, GL_COLOR_BUFFER_BIT);
+  } else {
+    for (const HudCache::Box& box : hudCache_.Redraws()) CopyBox(backdrop, composed, box, false, GL_COLOR_BUFFER_BIT);
+  }
+  gl_.BindFramebuffer(GL_FRAMEBUFFER, composed);
+  gl_.Viewport(0, 0, window_.Width(), window_.Height());
+  gl_.Disable(GL_DEPTH_TEST);
+  gl_.DepthMask(GL_FALSE);
+  gl_.Disable(GL_CULL_FACE);
+  gl_.Enable(GL_BLEND);
+  if (whole) {
+    LayHud(kFlipY * pixels, hudCoverFirst_, hudCoverEnd_);
+  } else {
+    LayHud(kFlipY * pixels, hudUnderEnd_, hudRedrawBoxesEnd_);
+  }
+  gl_.BindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(windowFramebuffer_));
+  composedValid_ = true;
 }
 
 void SceneRenderer::RedrawHud(const glm::mat4& matrix) {
@@ -595,14 +744,14 @@ void SceneRenderer::RedrawHud(const glm::mat4& matrix) {
   gl_.BindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
 }
 
-void SceneRenderer::LayHud(const glm::mat4& matrix) {
-  if (hudCoverEnd_ <= hudCoverFirst_) return;
+void SceneRenderer::LayHud(const glm::mat4& matrix, std::size_t firstQuad, std::size_t endQuad) {
+  if (endQuad <= firstQuad) return;
   // Blending into the clear texture left every colour weighed by its cover already.
   gl_.BlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   gl_.ActiveTexture(GL_TEXTURE0);
   gl_.BindTexture(GL_TEXTURE_2D, hudTexture_);
   gl_.BindVertexArray(uiVao_);
-  DrawUiRun(matrix, hudCoverFirst_, hudCoverEnd_, kLayerProgram);
+  DrawUiRun(matrix, firstQuad, endQuad, kLayerProgram);
   gl_.BindVertexArray(0);
   gl_.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
 }

@@ -185,8 +185,13 @@ class SceneRenderer : public SceneSystem {
   void AddHudCover(std::size_t firstQuad, std::size_t endQuad);
   // Draws the HUD again into its texture where it changed.
   void RedrawHud(const glm::mat4& matrix);
-  // Lays the HUD's texture over the frame in the window.
-  void LayHud(const glm::mat4& matrix);
+  // Lays the HUD's texture over the bound picture through the quads [firstQuad, endQuad).
+  void LayHud(const glm::mat4& matrix, std::size_t firstQuad, std::size_t endQuad);
+  // A quad over each box reading the HUD's texture (or, upsideDown, a target's) a texel
+  // to a pixel.
+  void AddHudBoxes(const std::vector<HudCache::Box>& boxes, bool upsideDown = false);
+  void MarkDynamicTiles(const glm::mat4& viewProj, std::size_t firstQuad, std::size_t endQuad);
+  void Compose(const glm::mat4& pixels, bool whole);
   void Stream(GLenum target, GLuint buffer, std::size_t bytes, const void* data, std::size_t& capacity);
   // A colour texture and a depth buffer to draw into.
   struct Target {
@@ -198,10 +203,12 @@ class SceneRenderer : public SceneSystem {
   // every frame is drawn whole from then on) where the GL cannot make it.
   bool BackdropTarget();
   bool MakeBackdropTarget(int width, int height);
+  void DropTarget(Target& target);
   void DropBackdropTarget();
-  // Copies the backdrop into the window; false (and no backdrop from now on) if the GL
-  // refused the copy.
-  bool CopyBackdrop();
+  void CopyBox(GLuint from, GLuint to, const HudCache::Box& box, bool intoWindow, GLbitfield mask);
+  // Copies the backdrop, or the composed picture, into the window; false (and no backdrop
+  // from now on) if the GL refused the copy.
+  bool CopyBackdrop(bool composed);
 
   RenderWindow& window_;
   const GlApi& gl_;
@@ -259,6 +266,19 @@ class SceneRenderer : public SceneSystem {
   // It is drawn into a target of its own (upside down, see MakeBackdropTarget) and copied
   // into the window, colour and depth, where the rest of the frame is drawn over it.
   Target backdropTarget_;
+  // The backdrop with the HUD laid over it (Compose), and whether it is up to date.
+  Target composedTarget_;
+  bool composedValid_ = false;
+  // The HUD's tiles that something of the frame's own reaches into, and the cover cut by
+  // them: the part under those (laid over the window) and the rest.
+  std::vector<unsigned char> dynamicTiles_;
+  std::vector<HudCache::Box> hudUnder_;
+  std::vector<HudCache::Box> hudClear_;
+  std::size_t hudUnderFirst_ = 0;      // the batch's quads over hudUnder_,
+  std::size_t hudUnderEnd_ = 0;        // then over each of the HUD's redraws
+  std::size_t hudRedrawBoxesEnd_ = 0;  // then over hudUnder_ again, reading the backdrop
+  std::size_t hudBackdropBoxesEnd_ = 0;
+  glm::mat4 pixelsMatrix_{1.0f};  // the frame's screen units to clip space
   int backdropWidth_ = 0;
   int backdropHeight_ = 0;
   GLint windowFramebuffer_ = 0;

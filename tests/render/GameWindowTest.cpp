@@ -18,6 +18,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/widgets/Button.h"
 #include "engine/widgets/Canvas.h"
+#include "engine/widgets/RectTransform.h"
 #include "engine/widgets/Text.h"
 #include "engine/widgets/WidgetRaycast.h"
 #include "game/SceneLoader.h"
@@ -212,6 +213,17 @@ TEST_F(WindowedGame, TheKeptBackdropShowsWhatAWholeFrameShows) {
     EXPECT_EQ(differing, 0) << when;
   };
   compare("balls rolling over the kept road");
+
+  // The HUD over what moves: a button laid over the middle of the road, where balls roll
+  // and the tube stands. The HUD kept laid over the backdrop must give way to them there.
+  auto* button = game.World().hud->_btnAddBall->gameObject().GetComponent<engine::RectTransform>();
+  ASSERT_NE(button, nullptr);
+  const glm::vec2 home = button->GetAnchoredPosition();
+  button->SetAnchoredPosition(home + glm::vec2(140.0f, 420.0f));
+  compare("a button over the rolling balls");
+  compare("the button over them a frame later");
+  button->SetAnchoredPosition(home);
+  compare("the button back in its place");
 
   // The biggest mesh is the road: a new colour shows at once.
   engine::MeshRenderer* road = nullptr;

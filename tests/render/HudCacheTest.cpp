@@ -114,4 +114,31 @@ TEST(HudCacheTest, CoverHoldsEveryQuadOnce) {
   }
 }
 
+// The cover cut by a mask of tiles: the two parts hold every cover pixel once, and the
+// marked part only pixels of marked tiles.
+TEST(HudCacheTest, SplitCoverByTilesKeepsEveryCoverPixelOnce) {
+  HudCache cache;
+  cache.Update(Hud(5), kHudWidth, kHudHeight, 1.0f);
+  const int columns = cache.Columns();
+  std::vector<unsigned char> marks(static_cast<std::size_t>(columns * cache.Rows()), 0);
+  for (std::size_t i = 0; i < marks.size(); ++i) marks[i] = (i % 3 == 0 || i % 7 == 0) ? 1 : 0;
+  std::vector<HudCache::Box> marked;
+  std::vector<HudCache::Box> unmarked;
+  cache.SplitCover(marks, marked, unmarked);
+  ASSERT_FALSE(marked.empty());
+  ASSERT_FALSE(unmarked.empty());
+  const std::vector<int> cover = Counts(cache.Cover());
+  std::vector<HudCache::Box> both = marked;
+  both.insert(both.end(), unmarked.begin(), unmarked.end());
+  const std::vector<int> parts = Counts(both);
+  const std::vector<int> inMarked = Counts(marked);
+  for (int y = 0; y < kHudHeight; ++y)
+    for (int x = 0; x < kHudWidth; ++x) {
+      const auto i = static_cast<std::size_t>(y * kHudWidth + x);
+      ASSERT_EQ(parts[i], cover[i]) << x << "," << y;
+      const auto tile = static_cast<std::size_t>((y / HudCache::kTile) * columns + x / HudCache::kTile);
+      if (inMarked[i] > 0) ASSERT_EQ(marks[tile], 1) << x << "," << y;
+    }
+}
+
 }  // namespace hud_cache_test
