@@ -111,19 +111,20 @@ bool SceneRenderer::StartInit(std::string* error) {
   plainProgram_.Start(gl_, shaders::kPlainVertex, shaders::kPlainFragment,
                       {{kUiPosition, "aPosition"}, {kUiColor, "aColor"}});
   const char* uiFragments[kUiPrograms] = {shaders::kUiAtlasFragment, shaders::kUiBoxFragment,
-                                          shaders::kUiLayerFragment};
+                                          shaders::kUiCopyFragment};
   // A kept backdrop only where shading costs more than copying memory, and where a plain
   // target keeps every sample the window has: on a GPU the copies would cost memory and
   // battery for pixels it shades almost for free.
   backdropUnsupported_ = window_.Samples() > 1 || !window_.IsSoftware();
   for (int k = 0; k < kUiPrograms; ++k)
     uiPrograms_[k].Start(gl_, shaders::kUiVertex, uiFragments[k],
-                           {{kUiPosition, "aPosition"}, {kUiUv, "aUv"}, {kUiColor, "aColor"}, {kUiShape, "aShape"}});
+                         {{kUiPosition, "aPosition"}, {kUiUv, "aUv"}, {kUiColor, "aColor"}, {kUiShape, "aShape"}});
   gl_.Flush();
   if (!Prepare(error)) return false;
   // The HUD's texture for the window as it opened; whether the GL can draw into it is
   // asked after the first frame, so that frame need not wait for the answer.
   MakeHudTarget(std::max(window_.Width(), 1), std::max(window_.Height(), 1));
+
   gl_.GenBuffers(1, &instanceBuffer_);
 
   gl_.GenVertexArrays(1, &uiVao_);
@@ -339,10 +340,9 @@ void SceneRenderer::Draw() {
 
   const glm::mat4 pixels = glm::ortho(0.0f, static_cast<float>(std::max(scene_->screenWidth, 1)), 0.0f,
                                       static_cast<float>(std::max(scene_->screenHeight, 1)), -1.0f, 1.0f);
-  pixelsMatrix_ = pixels;
   if (hudCached) RedrawHud(pixels);
   // The sky and the opaque meshes [first, last), into the bound framebuffer: upside down
-  // into the backdrop (see BackdropTarget).
+  // into the backdrop (see MakeBackdropTarget).
   const auto drawBack = [&](std::size_t first, std::size_t last, bool upsideDown) {
     drawingUpsideDown_ = upsideDown;
     gl_.Viewport(0, 0, window_.Width(), window_.Height());
@@ -367,7 +367,7 @@ void SceneRenderer::Draw() {
     drawBack(0, backdropDraws_, true);
   }
   if (composing) Compose(pixels, backdropMode_ == BackdropPlan::Mode::kRedraw || !composedValid_);
-  if (backdropMode_ != BackdropPlan::Mode::kDirect && !CopyBackdrop(composing)) {
+  if (backdropMode_ != BackdropPlan::Mode::kDirect && !CopyBackdrop(pixels, composing)) {
     backdropMode_ = BackdropPlan::Mode::kDirect;
     backdropDraws_ = 0;
     composing = false;
@@ -558,7 +558,7 @@ void SceneRenderer::DropBackdropTarget() {
   backdropHeight_ = 0;
 }
 
-bool SceneRenderer::CopyBackdrop(bool composed) {
+bool SceneRenderer::CopyBackdrop(const glm::mat4& pixels, bool composed) {
   if (backdropTarget_.framebuffer == 0) return false;
   const auto window = static_cast<GLuint>(windowFramebuffer_);
   CopyBox(composed ? composedTarget_.framebuffer : backdropTarget_.framebuffer, window,
@@ -574,7 +574,7 @@ bool SceneRenderer::CopyBackdrop(bool composed) {
     gl_.ActiveTexture(GL_TEXTURE0);
     gl_.BindTexture(GL_TEXTURE_2D, backdropTarget_.colour);
     gl_.BindVertexArray(uiVao_);
-    DrawUiRun(pixelsMatrix_, hudRedrawBoxesEnd_, hudBackdropBoxesEnd_, kLayerProgram);
+    DrawUiRun(pixels, hudRedrawBoxesEnd_, hudBackdropBoxesEnd_, kCopyProgram);
     gl_.BindVertexArray(0);
   }
   if (backdropCopied_) return true;
@@ -751,7 +751,7 @@ void SceneRenderer::LayHud(const glm::mat4& matrix, std::size_t firstQuad, std::
   gl_.ActiveTexture(GL_TEXTURE0);
   gl_.BindTexture(GL_TEXTURE_2D, hudTexture_);
   gl_.BindVertexArray(uiVao_);
-  DrawUiRun(matrix, firstQuad, endQuad, kLayerProgram);
+  DrawUiRun(matrix, firstQuad, endQuad, kCopyProgram);
   gl_.BindVertexArray(0);
   gl_.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
 }

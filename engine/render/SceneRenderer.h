@@ -4,9 +4,9 @@
 // canvases over everything. Everything flat (sky, trails, labels, HUD) goes through one
 // vertex upload, drawn in a few ranges. The HUD is kept drawn in a texture, drawn again
 // only where it changed (HudCache), and laid over each frame. On a software GL the sky and
-// the meshes that stand still are kept drawn too (BackdropPlan), the world drawn into a
-// target of its own over them, and that laid into the window with the HUD in one pass.
-// It reads the renderer-free components the game writes
+// the meshes that stand still are kept drawn too (BackdropPlan), with the HUD kept laid
+// over them in a second picture; the window takes that as one copy, and only what moves
+// is drawn over it, with the HUD laid over again where it goes under it. It reads the renderer-free components the game writes
 // (MeshFilter/MeshRenderer with their materials, Trail, Skybox, Canvas, Image, Text) and
 // changes nothing in the scene.
 #include <cstdint>
@@ -206,9 +206,9 @@ class SceneRenderer : public SceneSystem {
   void DropTarget(Target& target);
   void DropBackdropTarget();
   void CopyBox(GLuint from, GLuint to, const HudCache::Box& box, bool intoWindow, GLbitfield mask);
-  // Copies the backdrop, or the composed picture, into the window; false (and no backdrop
-  // from now on) if the GL refused the copy.
-  bool CopyBackdrop(bool composed);
+  // Copies the backdrop, or the composed picture, into the window (`pixels`: screen units
+  // to clip space); false (and no backdrop from now on) if the GL refused the copy.
+  bool CopyBackdrop(const glm::mat4& pixels, bool composed);
 
   RenderWindow& window_;
   const GlApi& gl_;
@@ -226,7 +226,7 @@ class SceneRenderer : public SceneSystem {
   // The flat quads' programs: atlas (sprites, text), boxes, the HUD's texture laid over
   // the frame, and plainProgram_.
   static constexpr int kUiPrograms = 3;
-  static constexpr int kLayerProgram = 2;
+  static constexpr int kCopyProgram = 2;
   GlProgram uiPrograms_[kUiPrograms];
   GLint uiMatrices_[kUiPrograms] = {-1, -1, -1};
   GlProgram plainProgram_;
@@ -278,7 +278,6 @@ class SceneRenderer : public SceneSystem {
   std::size_t hudUnderEnd_ = 0;        // then over each of the HUD's redraws
   std::size_t hudRedrawBoxesEnd_ = 0;  // then over hudUnder_ again, reading the backdrop
   std::size_t hudBackdropBoxesEnd_ = 0;
-  glm::mat4 pixelsMatrix_{1.0f};  // the frame's screen units to clip space
   int backdropWidth_ = 0;
   int backdropHeight_ = 0;
   GLint windowFramebuffer_ = 0;

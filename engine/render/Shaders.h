@@ -122,9 +122,9 @@ void main() {
 }
 )";
 
-// The HUD's texture laid over the frame, a texel to a pixel, with blending: its colours
-// are already weighed by their cover, as blending the HUD into a clear texture leaves them.
-inline constexpr const char* kUiLayerFragment = R"(
+// The HUD's texture laid over the frame, a texel to a pixel: its colours are already
+// weighed by their cover, as blending the HUD into a clear texture leaves them.
+inline constexpr const char* kUiCopyFragment = R"(
 in vec2 vUv;
 uniform sampler2D uAtlas;
 out vec4 fragColor;

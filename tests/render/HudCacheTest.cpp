@@ -137,7 +137,9 @@ TEST(HudCacheTest, SplitCoverByTilesKeepsEveryCoverPixelOnce) {
       const auto i = static_cast<std::size_t>(y * kHudWidth + x);
       ASSERT_EQ(parts[i], cover[i]) << x << "," << y;
       const auto tile = static_cast<std::size_t>((y / HudCache::kTile) * columns + x / HudCache::kTile);
-      if (inMarked[i] > 0) ASSERT_EQ(marks[tile], 1) << x << "," << y;
+      if (inMarked[i] > 0) {
+        ASSERT_EQ(marks[tile], 1) << x << "," << y;
+      }
     }
 }
 
