@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <random>
 #include <set>
 #include <vector>
 
@@ -248,4 +249,92 @@ TEST_F(WindowedGame, TheKeptBackdropShowsWhatAWholeFrameShows) {
   ASSERT_EQ(manager.currentMapId, 1);
   Run(60);
   compare("on the next map");
+}
+
+// The same promise while a player presses at random: buttons, popups and their buttons,
+// drags that start anywhere, taps on the play area, map changes, money to spend. Now and
+// then the moment is drawn both ways and set side by side. Most frames between two looks
+// take the kept path's everyday turn (the HUD drawn again only where it changed), whose
+// leftovers a look would show.
+TEST_F(WindowedGame, RandomPressesNeverLeaveTheKeptPictureBehind) {
+  Open();
+  if (IsSkipped() || HasFatalFailure()) return;
+  Run(60);
+  engine::SceneRenderer& renderer = *game.Renderer();
+  engine::Input& input = *game.World().input;
+  GameManager& manager = *game.World().gameManager;
+  std::mt19937 random(20261225);
+  const auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(random); };
+  const auto chance = [&](int percent) { return std::uniform_int_distribution<int>(0, 99)(random) < percent; };
+  const glm::vec2 screen(static_cast<float>(game.Width()), static_cast<float>(game.Height()));
+  const auto anywhere = [&] { return glm::vec2(uniform(0.0f, screen.x - 1.0f), uniform(0.0f, screen.y - 1.0f)); };
+  // Where an active button is drawn, or anywhere when none is.
+  const auto onAButton = [&] {
+    std::vector<glm::vec2> centres;
+    for (const auto& object : game.Scene().Objects()) {
+      const auto* button = object->GetComponent<engine::Button>();
+      const engine::Canvas* canvas = engine::FindCanvas(*object);
+      engine::Rect rect;
+      if (button != nullptr && object->activeInHierarchy() && canvas != nullptr &&
+          engine::ScreenRectOf(*object, *canvas, rect))
+        centres.push_back(rect.Center());
+    }
+    if (centres.empty()) return anywhere();
+    return centres[std::uniform_int_distribution<std::size_t>(0, centres.size() - 1)(random)];
+  };
+  const auto frames = [&](int n) {
+    for (int i = 0; i < n; ++i) ASSERT_TRUE(game.Frame());
+  };
+
+  int looks = 0;
+  int keptLooks = 0;
+  for (int step = 0; step < 160 && !HasFatalFailure(); ++step) {
+    const int action = std::uniform_int_distribution<int>(0, 99)(random);
+    if (action < 45) {
+      const glm::vec2 at = onAButton();
+      input.PressFinger(0, at);
+      frames(std::uniform_int_distribution<int>(1, 3)(random));
+      input.ReleaseFinger(0, at);
+    } else if (action < 60) {
+      glm::vec2 at = chance(50) ? onAButton() : anywhere();
+      input.PressFinger(0, at);
+      for (int i = std::uniform_int_distribution<int>(2, 8)(random); i > 0; --i) {
+        at = glm::clamp(at + glm::vec2(uniform(-60.0f, 60.0f), uniform(-60.0f, 60.0f)), glm::vec2(0.0f), screen - 1.0f);
+        input.MoveFinger(0, at);
+        frames(1);
+      }
+      input.ReleaseFinger(0, at);
+    } else if (action < 75) {
+      const glm::vec2 at = anywhere();
+      input.PressFinger(1, at);
+      frames(1);
+      input.ReleaseFinger(1, at);
+    } else if (action < 80) {
+      manager.ChangeMap(chance(50) ? +1 : -1);
+    } else if (action < 84) {
+      game.World().hud->CheatAddMoney();
+    }
+    frames(std::uniform_int_distribution<int>(0, 12)(random));
+    if (HasFatalFailure() || !chance(20)) continue;
+
+    // The moment drawn through the kept backdrop and drawn whole. Both after the frame:
+    // the frame's own tasks still turn things once it is drawn (the offer ball's spin).
+    ASSERT_TRUE(game.Frame());
+    std::vector<std::uint8_t> kept;
+    std::vector<std::uint8_t> whole;
+    game.Capture(kept);
+    const bool wasKept = renderer.Stats().keptBackdrop;
+    renderer.LeaveOut(engine::SceneRenderer::kBackdrop);
+    game.Capture(whole);
+    renderer.LeaveOut(0);
+    ASSERT_EQ(kept.size(), whole.size());
+    int differing = 0;
+    for (std::size_t i = 0; i < kept.size(); i += 4)
+      differing += kept[i] != whole[i] || kept[i + 1] != whole[i + 1] || kept[i + 2] != whole[i + 2];
+    EXPECT_EQ(differing, 0) << "step " << step << (wasKept ? ", a kept frame" : ", a whole frame");
+    ++looks;
+    keptLooks += wasKept;
+  }
+  EXPECT_GE(looks, 15);
+  EXPECT_GE(keptLooks, looks / 2) << "most looks see the kept path at work";
 }
