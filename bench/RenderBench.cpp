@@ -228,6 +228,7 @@ constexpr Part kParts[] = {
     {"world labels", engine::SceneRenderer::kWorldLabels},
     {"HUD", engine::SceneRenderer::kHud},
     {"kept backdrop", engine::SceneRenderer::kBackdrop},
+    {"HUD's texture", engine::SceneRenderer::kHudTexture},
     {"everything", kEverything},
 };
 
