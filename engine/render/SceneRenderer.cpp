@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 
 #include <glm/geometric.hpp>
 #include <glm/gtc/matrix_transform.hpp>
@@ -297,15 +296,12 @@ void SceneRenderer::Draw() {
   const auto shown = [&](Part part) { return (leftOut_ & part) == 0; };
   // The HUD goes through its texture unless the GL cannot draw into one.
   const bool hudCached = shown(kHud) && shown(kHudTexture) && HudTarget();
-  // The HUD's busy pieces [busyFirst, screenEnd) go over the frame last, the rest through
-  // the HUD's texture.
-  const std::size_t busyFirst = hudCached ? MoveBusyHudLast(worldEnd, screenEnd) : screenEnd;
   if (hudCached) {
     const float pixelsPerUnit =
         static_cast<float>(window_.Width()) / static_cast<float>(std::max(scene_->screenWidth, 1));
-    const std::span<const UiVertex> hud(batch_->Vertices().data() + worldEnd * 4, (busyFirst - worldEnd) * 4);
+    const std::span<const UiVertex> hud(batch_->Vertices().data() + worldEnd * 4, (screenEnd - worldEnd) * 4);
     hudCache_.Update(hud, window_.Width(), window_.Height(), pixelsPerUnit);
-    AddHudCover(worldEnd, busyFirst);
+    AddHudCover(worldEnd, screenEnd);
   }
   glm::mat4 viewProj(1.0f);
   backdropMode_ = BackdropPlan::Mode::kDirect;
@@ -405,7 +401,6 @@ void SceneRenderer::Draw() {
     } else {
       LayHud(pixels, hudCoverFirst_, hudCoverEnd_);
     }
-    DrawUi(pixels, busyFirst, screenEnd);
   } else if (shown(kHud)) {
     DrawUi(pixels, worldEnd, screenEnd);
   }
@@ -413,7 +408,6 @@ void SceneRenderer::Draw() {
   stats_.keptBackdrop = backdropMode_ != BackdropPlan::Mode::kDirect;
   stats_.worldQuads = static_cast<int>(worldEnd - trailsEnd);
   stats_.screenQuads = static_cast<int>(screenEnd - worldEnd);
-  stats_.busyQuads = static_cast<int>(screenEnd - busyFirst);
   gl_.DepthMask(GL_TRUE);
 }
 
@@ -1054,7 +1048,6 @@ void SceneRenderer::BuildWorldWidgets(const Camera& camera) {
 void SceneRenderer::BuildScreenWidgets() {
   const glm::vec2 screen(static_cast<float>(std::max(scene_->screenWidth, 1)),
                          static_cast<float>(std::max(scene_->screenHeight, 1)));
-  screenQuads_.clear();
   for (const Visible& v : screenVisible_) {
     const Canvas& canvas = *v.canvas;
     const float scale = canvas.scaleFactor > 0.0f ? canvas.scaleFactor : 1.0f;
@@ -1073,76 +1066,8 @@ void SceneRenderer::BuildScreenWidgets() {
     // Flat on the screen, whatever depth the objects were given.
     for (int c = 0; c < 4; ++c) toPixels[c][2] = 0.0f;
     const float pixelsPerUnit = glm::length(glm::vec2(toPixels[0]));
-    const std::size_t first = batch_->QuadCount();
     AddGraphic(*v.item, toPixels, pixelsPerUnit, 0.45f, rect);
-    screenQuads_.push_back(ItemQuads{v.item, first, batch_->QuadCount()});
   }
-}
-
-// A HUD piece that changes every frame would have its place drawn again into the HUD's
-// texture and laid over the backdrop every frame; drawn over the frame at its end it is
-// one draw. Only a piece that nothing of the HUD lies over may go last, so the picture
-// stays the one drawn in order.
-std::size_t SceneRenderer::MoveBusyHudLast(std::size_t firstQuad, std::size_t endQuad) {
-  if (itemMotion_.size() != graphicItems_.size()) itemMotion_.assign(graphicItems_.size(), ItemMotion{});
-  const std::vector<UiVertex>& vertices = batch_->Vertices();
-  const auto hashOf = [&](std::size_t q0, std::size_t q1) {
-    const auto* bytes = reinterpret_cast<const unsigned char*>(vertices.data() + q0 * 4);
-    const std::size_t size = (q1 - q0) * 4 * sizeof(UiVertex);
-    std::uint64_t h = 0x9e3779b97f4a7c15ull ^ size;
-    std::size_t i = 0;
-    for (; i + 8 <= size; i += 8) {
-      std::uint64_t word = 0;
-      std::memcpy(&word, bytes + i, 8);
-      h = (h ^ word) * 0x100000001b3ull;
-      h ^= h >> 29;
-    }
-    for (; i < size; ++i) h = (h ^ bytes[i]) * 0x100000001b3ull;
-    return h;
-  };
-  const auto boundsOf = [&](std::size_t q0, std::size_t q1, glm::vec2& lo, glm::vec2& hi) {
-    lo = glm::vec2(vertices[q0 * 4].position);
-    hi = lo;
-    for (std::size_t v = q0 * 4; v < q1 * 4; ++v) {
-      lo = glm::min(lo, glm::vec2(vertices[v].position));
-      hi = glm::max(hi, glm::vec2(vertices[v].position));
-    }
-  };
-  busyQuads_.assign(endQuad - firstQuad, 0);
-  const std::int64_t frame = scene_->GetTime().frameCount;
-  bool any = false;
-  for (const ItemQuads& piece : screenQuads_) {
-    const auto index = static_cast<std::size_t>(piece.item - graphicItems_.data());
-    if (index >= itemMotion_.size()) continue;
-    ItemMotion& motion = itemMotion_[index];
-    // Drawn again within a frame (a screenshot), a piece stays what the frame made it.
-    if (motion.frame != frame) {
-      const std::uint64_t hash = hashOf(piece.first, piece.end);
-      motion.changes = hash != motion.hash ? static_cast<std::uint8_t>(std::min(motion.changes + 1, 2)) : 0;
-      motion.hash = hash;
-      motion.frame = frame;
-    }
-    if (motion.changes < 2 || piece.first == piece.end || piece.first < firstQuad || piece.end > endQuad) continue;
-    glm::vec2 lo;
-    glm::vec2 hi;
-    boundsOf(piece.first, piece.end, lo, hi);
-    // A unit to spare: an edge's soft pixels reach a little beyond the quad.
-    lo -= 1.0f;
-    hi += 1.0f;
-    bool covered = false;
-    for (std::size_t q = piece.end; q < endQuad && !covered; ++q) {
-      glm::vec2 qlo;
-      glm::vec2 qhi;
-      boundsOf(q, q + 1, qlo, qhi);
-      covered = qlo.x <= hi.x && qhi.x >= lo.x && qlo.y <= hi.y && qhi.y >= lo.y;
-    }
-    if (covered) continue;
-    std::fill(busyQuads_.begin() + static_cast<std::ptrdiff_t>(piece.first - firstQuad),
-              busyQuads_.begin() + static_cast<std::ptrdiff_t>(piece.end - firstQuad), 1);
-    any = true;
-  }
-  if (!any) return endQuad;
-  return batch_->MoveQuadsLast(firstQuad, endQuad, busyQuads_, busyScratch_);
 }
 
 void SceneRenderer::DrawUi(const glm::mat4& matrix, std::size_t firstQuad, std::size_t endQuad, bool plain) {

@@ -57,7 +57,6 @@ class SceneRenderer : public SceneSystem {
     int trailPoints = 0;
     int worldQuads = 0;
     int screenQuads = 0;
-    int busyQuads = 0;  // of them, drawn over the frame last (MoveBusyHudLast)
     bool keptBackdrop = false;  // the frame copied the backdrop (BackdropPlan)
   };
 
@@ -262,25 +261,6 @@ class SceneRenderer : public SceneSystem {
   UiRunOrder hudRunOrder_;
   std::size_t hudCoverFirst_ = 0;  // the batch's quads over the HUD's cover
   std::size_t hudCoverEnd_ = 0;
-  // The HUD's busy pieces: each changed in this frame and the one before (a bobbing hand,
-  // a coin that pulses with every payment) and nothing of the HUD lies over it. They are
-  // drawn over the frame at its end instead of being drawn again into the HUD's texture
-  // and laid over the backdrop every frame (MoveBusyHudLast).
-  struct ItemQuads {
-    const GraphicItem* item = nullptr;
-    std::size_t first = 0;
-    std::size_t end = 0;
-  };
-  struct ItemMotion {
-    std::uint64_t hash = 0;
-    std::int64_t frame = -1;   // the scene's frame it was last looked at in
-    std::uint8_t changes = 0;  // frames in a row it changed in, up to 2
-  };
-  std::size_t MoveBusyHudLast(std::size_t firstQuad, std::size_t endQuad);
-  std::vector<ItemQuads> screenQuads_;  // each screen widget's quads in the batch
-  std::vector<ItemMotion> itemMotion_;  // by graphicItems_ index
-  std::vector<std::uint8_t> busyQuads_;
-  std::vector<UiVertex> busyScratch_;
   // The sky and the opaque meshes that stand still, kept drawn (BackdropPlan).
   BackdropPlan backdrop_;
   BackdropPlan::Mode backdropMode_ = BackdropPlan::Mode::kDirect;

@@ -203,21 +203,4 @@ void UiBatch::AddText(const Text& text, const Rect& rect, glm::vec4 colour, floa
   }
 }
 
-std::size_t UiBatch::MoveQuadsLast(std::size_t first, std::size_t end, const std::vector<std::uint8_t>& moved,
-                                   std::vector<UiVertex>& scratch) {
-  scratch.clear();
-  std::size_t kept = first;
-  for (std::size_t q = first; q < end; ++q) {
-    const auto from = vertices_.begin() + static_cast<std::ptrdiff_t>(q * 4);
-    if (moved[q - first] != 0) {
-      scratch.insert(scratch.end(), from, from + 4);
-    } else {
-      if (kept != q) std::copy(from, from + 4, vertices_.begin() + static_cast<std::ptrdiff_t>(kept * 4));
-      ++kept;
-    }
-  }
-  std::copy(scratch.begin(), scratch.end(), vertices_.begin() + static_cast<std::ptrdiff_t>(kept * 4));
-  return kept;
-}
-
 }  // namespace engine

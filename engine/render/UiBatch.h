@@ -54,10 +54,6 @@ class UiBatch {
   void AddColoured(const glm::vec3 (&corners)[4], const glm::vec4 (&colours)[4]);
   // A quad made elsewhere, corners in order round it.
   void AddQuad(const UiVertex (&corners)[4]) { vertices_.insert(vertices_.end(), corners, corners + 4); }
-  // Moves the quads of [first, end) marked in `moved` (one flag a quad, from first)
-  // behind the others, each group in its order; returns where the moved ones begin.
-  std::size_t MoveQuadsLast(std::size_t first, std::size_t end, const std::vector<std::uint8_t>& moved,
-                            std::vector<UiVertex>& scratch);
 
  private:
   void Quad(const glm::mat4& m, glm::vec2 min, glm::vec2 max, glm::vec2 uv0, glm::vec2 uv1, glm::vec4 colour,

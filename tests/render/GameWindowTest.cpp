@@ -288,7 +288,6 @@ TEST_F(WindowedGame, RandomPressesNeverLeaveTheKeptPictureBehind) {
 
   int looks = 0;
   int keptLooks = 0;
-  int busyLooks = 0;
   for (int step = 0; step < 160 && !HasFatalFailure(); ++step) {
     const int action = std::uniform_int_distribution<int>(0, 99)(random);
     if (action < 45) {
@@ -325,7 +324,6 @@ TEST_F(WindowedGame, RandomPressesNeverLeaveTheKeptPictureBehind) {
     std::vector<std::uint8_t> whole;
     game.Capture(kept);
     const bool wasKept = renderer.Stats().keptBackdrop;
-    busyLooks += renderer.Stats().busyQuads > 0;
     renderer.LeaveOut(engine::SceneRenderer::kBackdrop);
     game.Capture(whole);
     renderer.LeaveOut(0);
@@ -339,47 +337,4 @@ TEST_F(WindowedGame, RandomPressesNeverLeaveTheKeptPictureBehind) {
   }
   EXPECT_GE(looks, 15);
   EXPECT_GE(keptLooks, looks / 2) << "most looks see the kept path at work";
-  EXPECT_GT(busyLooks, 0) << "some looks see a busy piece of the HUD drawn last";
-}
-
-// A piece of the HUD that changes every frame (the tutorial hand bobs) is drawn over the
-// frame last instead of through the HUD's texture, unless something of the HUD lies over
-// it: then it keeps its place in the order, under that. Either way the picture is the
-// HUD drawn in its order into the frame (to the blending's rounding: the texture holds
-// colours weighed by their cover, a level apart at most).
-TEST_F(WindowedGame, ABusyPieceOfTheHudKeepsItsPlaceInTheOrder) {
-  Open();
-  if (IsSkipped() || HasFatalFailure()) return;
-  Run(30);
-  engine::SceneRenderer& renderer = *game.Renderer();
-  UIManager& hud = *game.World().hud;
-  // A new game shows the hand on the Add Ball button.
-  ASSERT_TRUE(hud.handGuide->gameObject().activeInHierarchy());
-  // From the Add Ball button up to the middle of the screen, where the settings panel
-  // shows.
-  hud.handGuide->SetAnchoredPosition(glm::vec2(160.0f, 410.0f));
-  const auto farApart = [&](const char* when) {
-    std::vector<std::uint8_t> kept;
-    std::vector<std::uint8_t> inOrder;
-    game.Capture(kept);
-    renderer.LeaveOut(engine::SceneRenderer::kBackdrop | engine::SceneRenderer::kHudTexture);
-    game.Capture(inOrder);
-    renderer.LeaveOut(0);
-    int far = 0;
-    for (std::size_t i = 0; i < kept.size(); i += 4)
-      for (int c = 0; c < 3; ++c)
-        if (std::abs(kept[i + c] - inOrder[i + c]) > 2) {
-          ++far;
-          break;
-        }
-    EXPECT_EQ(far, 0) << when;
-  };
-  Run(5);
-  EXPECT_GT(renderer.Stats().busyQuads, 0) << "the bobbing hand goes last";
-  farApart("the hand bobbing on its own");
-
-  hud._settingUI->SetActive(true);
-  Run(5);
-  EXPECT_EQ(renderer.Stats().busyQuads, 0) << "the hand under the panel keeps its place";
-  farApart("the settings panel over the bobbing hand");
 }
