@@ -90,6 +90,28 @@ class WindowedGame : public ::testing::Test {
     return rect;
   }
 
+  // The moment drawn through the kept backdrop and drawn whole: how many pixels differ,
+  // and whether the first did keep it.
+  struct KeptAndWhole {
+    int differing = 0;
+    bool kept = false;
+  };
+  KeptAndWhole CompareKeptWithWhole() {
+    engine::SceneRenderer& renderer = *game.Renderer();
+    std::vector<std::uint8_t> kept;
+    std::vector<std::uint8_t> whole;
+    game.Capture(kept);
+    KeptAndWhole result;
+    result.kept = renderer.Stats().keptBackdrop;
+    renderer.LeaveOut(engine::SceneRenderer::kBackdrop);
+    game.Capture(whole);
+    renderer.LeaveOut(0);
+    EXPECT_EQ(kept.size(), whole.size());
+    for (std::size_t i = 0; i + 3 < std::min(kept.size(), whole.size()); i += 4)
+      result.differing += kept[i] != whole[i] || kept[i + 1] != whole[i + 1] || kept[i + 2] != whole[i + 2];
+    return result;
+  }
+
   // Declared first, so the folder outlives the game that writes into it.
   TempDir dir;
   GameWindow game;
@@ -192,26 +214,12 @@ TEST_F(WindowedGame, TheKeptBackdropShowsWhatAWholeFrameShows) {
   Open();
   if (IsSkipped() || HasFatalFailure()) return;
   Run(90);
-  engine::SceneRenderer& renderer = *game.Renderer();
   const auto compare = [&](const char* when) {
-    std::vector<std::uint8_t> kept;
-    std::vector<std::uint8_t> whole;
-    game.Capture(kept);
-    EXPECT_TRUE(renderer.Stats().keptBackdrop) << when;
-    renderer.LeaveOut(engine::SceneRenderer::kBackdrop);
-    game.Capture(whole);
-    renderer.LeaveOut(0);
-    ASSERT_EQ(kept.size(), whole.size());
     // The backdrop has the window's own formats, so even where two surfaces meet the
     // depth test goes the same way: the same picture to the byte.
-    int differing = 0;
-    for (std::size_t i = 0; i < kept.size(); i += 4)
-      for (int c = 0; c < 3; ++c)
-        if (kept[i + c] != whole[i + c]) {
-          ++differing;
-          break;
-        }
-    EXPECT_EQ(differing, 0) << when;
+    const KeptAndWhole look = CompareKeptWithWhole();
+    EXPECT_TRUE(look.kept) << when;
+    EXPECT_EQ(look.differing, 0) << when;
   };
   compare("balls rolling over the kept road");
 
@@ -260,7 +268,6 @@ TEST_F(WindowedGame, RandomPressesNeverLeaveTheKeptPictureBehind) {
   Open();
   if (IsSkipped() || HasFatalFailure()) return;
   Run(60);
-  engine::SceneRenderer& renderer = *game.Renderer();
   engine::Input& input = *game.World().input;
   GameManager& manager = *game.World().gameManager;
   std::mt19937 random(20261225);
@@ -320,20 +327,10 @@ TEST_F(WindowedGame, RandomPressesNeverLeaveTheKeptPictureBehind) {
     // The moment drawn through the kept backdrop and drawn whole. Both after the frame:
     // the frame's own tasks still turn things once it is drawn (the offer ball's spin).
     ASSERT_TRUE(game.Frame());
-    std::vector<std::uint8_t> kept;
-    std::vector<std::uint8_t> whole;
-    game.Capture(kept);
-    const bool wasKept = renderer.Stats().keptBackdrop;
-    renderer.LeaveOut(engine::SceneRenderer::kBackdrop);
-    game.Capture(whole);
-    renderer.LeaveOut(0);
-    ASSERT_EQ(kept.size(), whole.size());
-    int differing = 0;
-    for (std::size_t i = 0; i < kept.size(); i += 4)
-      differing += kept[i] != whole[i] || kept[i + 1] != whole[i + 1] || kept[i + 2] != whole[i + 2];
-    EXPECT_EQ(differing, 0) << "step " << step << (wasKept ? ", a kept frame" : ", a whole frame");
+    const KeptAndWhole look = CompareKeptWithWhole();
+    EXPECT_EQ(look.differing, 0) << "step " << step << (look.kept ? ", a kept frame" : ", a whole frame");
     ++looks;
-    keptLooks += wasKept;
+    keptLooks += look.kept;
   }
   EXPECT_GE(looks, 15);
   EXPECT_GE(keptLooks, looks / 2) << "most looks see the kept path at work";
