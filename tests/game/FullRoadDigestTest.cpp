@@ -15,6 +15,7 @@
 
 #include "bench/FullRoad.h"
 #include "engine/path/PathFollower.h"
+#include "engine/platform/CalendarDate.h"
 #include "game/GameFixture.h"
 #include "road/BallControl.h"
 #include "support/Pinned.h"
@@ -38,7 +39,12 @@ std::string FullRoadDigest(bool drawn = true, int minutes = kPinnedMinutes) {
   TempDir dir;
   std::ostringstream digest;
   {
-    GameRun run(dir.Str(), std::nullopt, [drawn](engine::Scene& scene) { scene.drawn = drawn; });
+    // The save holds the day it was opened on: the run takes a fixed one, so the digest
+    // does not change at midnight.
+    GameRun run(dir.Str(), std::nullopt, [drawn](engine::Scene& scene) {
+      scene.drawn = drawn;
+      scene.AddService<engine::Calendar>().SetToday(engine::CalendarDate{2026, 12, 25});
+    });
     RoadManager& road = *run.world.roads[0];
     EXPECT_TRUE(full_road::Grow(road, [&] { run.Frames(1); }));
     run.Frames(minutes * 60 * 60);
