@@ -112,6 +112,10 @@ class WindowedGame : public ::testing::Test {
     return result;
   }
 
+  // A random player in a window of this size, with the kept picture set beside the whole
+  // one now and then (below).
+  void PlayRandomlyAndLook(int width, int height);
+
   // Declared first, so the folder outlives the game that writes into it.
   TempDir dir;
   GameWindow game;
@@ -264,8 +268,8 @@ TEST_F(WindowedGame, TheKeptBackdropShowsWhatAWholeFrameShows) {
 // then the moment is drawn both ways and set side by side. Most frames between two looks
 // take the kept path's everyday turn (the HUD drawn again only where it changed), whose
 // leftovers a look would show.
-TEST_F(WindowedGame, RandomPressesNeverLeaveTheKeptPictureBehind) {
-  Open();
+void WindowedGame::PlayRandomlyAndLook(int width, int height) {
+  Open(width, height);
   if (IsSkipped() || HasFatalFailure()) return;
   Run(60);
   engine::Input& input = *game.World().input;
@@ -335,3 +339,8 @@ TEST_F(WindowedGame, RandomPressesNeverLeaveTheKeptPictureBehind) {
   EXPECT_GE(looks, 15);
   EXPECT_GE(keptLooks, looks / 2) << "most looks see the kept path at work";
 }
+
+TEST_F(WindowedGame, RandomPressesNeverLeaveTheKeptPictureBehind) { PlayRandomlyAndLook(540, 960); }
+
+// A wide window: the HUD scaled to another size, the road in another place among it.
+TEST_F(WindowedGame, RandomPressesInAWideWindowNeverLeaveTheKeptPictureBehind) { PlayRandomlyAndLook(1280, 720); }
