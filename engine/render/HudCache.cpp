@@ -156,12 +156,12 @@ void HudCache::MakeCover(std::span<const UiVertex> hud) {
 }
 
 void HudCache::SplitCover(std::span<const unsigned char> marks, std::vector<Box>& marked,
-                          std::vector<Box>& unmarked) {
+                          std::vector<Box>* unmarked) {
   split_.resize(tiles_.size());
   for (std::size_t i = 0; i < tiles_.size(); ++i)
     split_[i] = tiles_[i] == 0 ? 0 : (i < marks.size() && marks[i] != 0 ? 1 : 2);
   MergeRuns(split_, 1, marked);
-  MergeRuns(split_, 2, unmarked);
+  if (unmarked != nullptr) MergeRuns(split_, 2, *unmarked);
 }
 
 // Each row's runs of tiles holding `value`; a run just like one in the row below makes

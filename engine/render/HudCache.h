@@ -44,9 +44,10 @@ class HudCache {
   void Invalidate() { valid_ = false; }
 
   // The cover cut by a mask of its tiles (Columns() x Rows() of kTile pixels, row by
-  // row from the bottom): into the rectangles of the cover's marked tiles and those of
-  // the rest, together every cover pixel once.
-  void SplitCover(std::span<const unsigned char> marks, std::vector<Box>& marked, std::vector<Box>& unmarked);
+  // row from the bottom): into the rectangles of the cover's marked tiles and, when asked
+  // for, those of the rest, together every cover pixel once.
+  void SplitCover(std::span<const unsigned char> marks, std::vector<Box>& marked,
+                  std::vector<Box>* unmarked = nullptr);
   int Columns() const { return (width_ + kTile - 1) / kTile; }
   int Rows() const { return (height_ + kTile - 1) / kTile; }
 

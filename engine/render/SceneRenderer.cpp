@@ -323,7 +323,7 @@ void SceneRenderer::Draw() {
   bool composing = hudCached && backdropMode_ != BackdropPlan::Mode::kDirect && composedTarget_.framebuffer != 0;
   if (composing) {
     MarkDynamicTiles(viewProj, skyEnd, worldEnd);
-    hudCache_.SplitCover(dynamicTiles_, hudUnder_, hudClear_);
+    hudCache_.SplitCover(dynamicTiles_, hudUnder_);
     hudUnderFirst_ = batch_->QuadCount();
     AddHudBoxes(hudUnder_);
     hudUnderEnd_ = batch_->QuadCount();

@@ -6,9 +6,9 @@
 // only where it changed (HudCache), and laid over each frame. On a software GL the sky and
 // the meshes that stand still are kept drawn too (BackdropPlan), with the HUD kept laid
 // over them in a second picture; the window takes that as one copy, and only what moves
-// is drawn over it, with the HUD laid over again where it goes under it. It reads the renderer-free components the game writes
-// (MeshFilter/MeshRenderer with their materials, Trail, Skybox, Canvas, Image, Text) and
-// changes nothing in the scene.
+// is drawn over it, with the HUD laid over again where it goes under it. It reads the
+// renderer-free components the game writes (MeshFilter/MeshRenderer with their
+// materials, Trail, Skybox, Canvas, Image, Text) and changes nothing in the scene.
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -271,11 +271,10 @@ class SceneRenderer : public SceneSystem {
   // The backdrop with the HUD laid over it (Compose), and whether it is up to date.
   Target composedTarget_;
   bool composedValid_ = false;
-  // The HUD's tiles that something of the frame's own reaches into, and the cover cut by
-  // them: the part under those (laid over the window) and the rest.
+  // The HUD's tiles that something of the frame's own reaches into, and the part of the
+  // cover under those (laid over the window again).
   std::vector<unsigned char> dynamicTiles_;
   std::vector<HudCache::Box> hudUnder_;
-  std::vector<HudCache::Box> hudClear_;
   std::size_t hudUnderFirst_ = 0;      // the batch's quads over hudUnder_,
   std::size_t hudUnderEnd_ = 0;        // then over each of the HUD's redraws
   std::size_t hudRedrawBoxesEnd_ = 0;  // then over hudUnder_ again, reading the backdrop

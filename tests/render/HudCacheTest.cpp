@@ -124,7 +124,7 @@ TEST(HudCacheTest, SplitCoverByTilesKeepsEveryCoverPixelOnce) {
   for (std::size_t i = 0; i < marks.size(); ++i) marks[i] = (i % 3 == 0 || i % 7 == 0) ? 1 : 0;
   std::vector<HudCache::Box> marked;
   std::vector<HudCache::Box> unmarked;
-  cache.SplitCover(marks, marked, unmarked);
+  cache.SplitCover(marks, marked, &unmarked);
   ASSERT_FALSE(marked.empty());
   ASSERT_FALSE(unmarked.empty());
   const std::vector<int> cover = Counts(cache.Cover());
